@@ -1,0 +1,142 @@
+#include "core/due_check.h"
+
+#include "core/event_table.h"
+
+namespace quillo {
+
+namespace {
+
+bool shownToday(const EventRecord& r, const ClockReading& now) {
+    return r.lastDay == now.day && r.lastMonth == now.month && r.lastYear == now.year;
+}
+
+bool onDate(const EventRecord& r, int day, const ClockReading& now) {
+    return r.day == day && r.month == now.month && (r.year == now.year || r.everyYear == 1);
+}
+
+AlertInfo alertInfoFor(const EventRecord& r, AlertKind kind, int index) {
+    AlertInfo info;
+    info.day = r.day;
+    info.month = r.month;
+    info.year = r.year;
+    info.hour = r.hour;
+    info.minute = r.minute;
+    info.text = std::string(recordText(r).substr(0, MaxTextLength));
+    info.kind = kind;
+    info.index = index;
+    return info;
+}
+
+// After an alert the table may have been reloaded by a dialog: the due record
+// counts as still there when its index holds the same date and text.
+bool stillThere(int index, const AlertInfo& info) {
+    if (index < 0 || index >= static_cast<int>(EventTable.size())) return false;
+    const EventRecord& r = EventTable[static_cast<std::size_t>(index)];
+    return r.day == info.day && r.month == info.month && r.year == info.year && r.hour == info.hour &&
+           r.minute == info.minute && recordText(r).substr(0, MaxTextLength) == info.text;
+}
+
+void stampShown(EventRecord& r, const ClockReading& now) {
+    r.lastDay = static_cast<std::uint16_t>(now.day);
+    r.lastMonth = static_cast<std::uint16_t>(now.month);
+    r.lastYear = static_cast<std::uint16_t>(now.year);
+}
+
+}  // namespace
+
+EventMatch matchEvent(const EventRecord& r, const ClockReading& now) {
+    const bool warnDay = r.warnDayBefore != 0;
+    const bool warnHour = r.warnHourBefore != 0;
+    const bool today = weekdayFlag(r, now.weekday) == 1;
+    const bool atTime = r.hour == now.hour && r.minute == now.minute;
+
+    EventMatch m;
+    bool kindNamed = false;
+    auto holds = [&](bool named, AlertKind kind) {
+        m.due = true;
+        if (named) {
+            m.kind = kind;
+            kindNamed = true;
+        }
+    };
+    if (!shownToday(r, now)) {
+        if (warnDay && onDate(r, now.day + 1, now)) holds(true, AlertKind::DayAhead);             // R1
+        if (warnDay && r.everyMonth == 1 && r.day == now.day + 1) holds(true, AlertKind::DayAhead);  // R2
+        if (r.everyMonth == 1 && r.day == now.day) holds(false, {});                                // R3
+        if (onDate(r, now.day, now) && (r.wholeDay == 1 || atTime)) holds(true, AlertKind::Event);  // R4
+        if (today && r.wholeDay == 1) holds(false, {});                                             // R5
+        if (r.wholeDay == 0 && today && atTime) holds(false, {});                                   // R6
+    }
+    const bool hourAhead = r.hour == now.hour + 1 && r.minute == now.minute;
+    bool notice = false;
+    if (warnHour && onDate(r, now.day, now) && hourAhead) notice = true;        // R7
+    if (warnHour && r.wholeDay == 0 && today && hourAhead) notice = true;      // R8
+    if (notice) holds(true, AlertKind::HourAhead);
+    if (!kindNamed) m.kind = AlertKind::Event;
+    m.marksShown = m.due && !notice;
+    return m;
+}
+
+DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading& now, int from) {
+    for (int i = from < 0 ? 0 : from; i < static_cast<int>(table.size()); ++i) {
+        const EventRecord& r = table[static_cast<std::size_t>(i)];
+        if (r.deleted != 0) continue;
+        const EventMatch m = matchEvent(r, now);
+        if (m.due) return {i, m};
+    }
+    return {-1, {}};
+}
+
+std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now) {
+    std::vector<DueEvent> due;
+    for (DueEvent d = nextDueEvent(table, now, 0); d.index >= 0; d = nextDueEvent(table, now, d.index + 1))
+        due.push_back(d);
+    return due;
+}
+
+std::array<Tone, BeepSweepToneCount> beepSweepTones() {
+    std::array<Tone, BeepSweepToneCount> tones{};
+    for (std::size_t i = 0; i < tones.size(); ++i) tones[i] = {700 + 40 * static_cast<int>(i), 5};
+    return tones;
+}
+
+void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner) {
+    // The whole minute is compared: after a suspend or a clock change by whole
+    // hours the minute alone would repeat and its events would be skipped.
+    if (state.minute == now.minute && state.hour == now.hour && state.day == now.day &&
+        state.month == now.month && state.year == now.year)
+        return;
+    if (EventTable.empty()) return;
+    state = {now.year, now.month, now.day, now.hour, now.minute};
+
+    // Each record is judged against this reading, on the table as it is when
+    // its turn comes: an alert left open may see other checks and reloads.
+    for (DueEvent d = nextDueEvent(EventTable, now, 0); d.index >= 0; d = nextDueEvent(EventTable, now, d.index + 1)) {
+        const int i = d.index;
+        EventRecord& r = EventTable[static_cast<std::size_t>(i)];
+        const AlertInfo info = alertInfoFor(r, d.match.kind, i);
+        const bool startsProgram = r.startProgram == 1 && d.match.kind == AlertKind::Event;
+        if (r.sound == 1) presenter.beepSweep();
+        if (d.match.marksShown) stampShown(r, now);
+        CurrentIndex = i;
+
+        int decision = 0;
+        const std::uint32_t generation = EventTableGeneration;
+        if (startsProgram)
+            presenter.launchProgram(info.text);
+        else
+            decision = presenter.presentAlert(info) == 1 ? 1 : 0;
+
+        if (generation != EventTableGeneration) {
+            // Reloaded while the alert was open: find the record again by its
+            // index; if it is gone, there is nothing left to mark or save.
+            if (!stillThere(i, info)) continue;
+            if (d.match.marksShown) stampShown(EventTable[static_cast<std::size_t>(i)], now);
+        }
+        EventTable[static_cast<std::size_t>(i)].deleted = static_cast<std::uint32_t>(decision);
+        PurgePending = static_cast<std::uint32_t>(decision);
+        saveEvents(owner);
+    }
+}
+
+}  // namespace quillo

@@ -1,0 +1,84 @@
+// The once-a-minute due-event check: which records fall due for a clock
+// reading (pure), and what is done about each of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/event_record.h"
+#include "core/message.h"
+
+namespace quillo {
+
+enum class AlertKind { Event = 0, HourAhead = 1, DayAhead = 2 };
+
+struct EventMatch {
+    bool due = false;
+    AlertKind kind = AlertKind::Event;
+    bool marksShown = false;  // the match stamps today's date into the record
+
+    bool operator==(const EventMatch&) const = default;
+};
+
+// What one alert window shows; a copy, so a later check cannot change it.
+struct AlertInfo {
+    std::uint16_t day = 0;
+    std::uint16_t month = 0;
+    std::uint16_t year = 0;
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::string text;  // code page 850, at most 79 bytes
+    AlertKind kind = AlertKind::Event;
+    int index = 0;
+};
+
+struct DueEvent {
+    int index;
+    EventMatch match;
+};
+
+// Whether `record` falls due at `now`, as an event or as one of its notices.
+EventMatch matchEvent(const EventRecord& record, const ClockReading& now);
+
+// The first live, due record at or after `from`, or index -1.
+DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading& now, int from);
+
+// Every live, due record of `table` in table order.
+std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now);
+
+// The effects that reach the user. The window layer provides them.
+class AlertPresenter {
+public:
+    virtual ~AlertPresenter() = default;
+    // Shows the alert and returns when the user has answered: 1 delete, 0 keep.
+    virtual int presentAlert(const AlertInfo& info) = 0;
+    // Starts the program in the background without waiting; reports its own failure.
+    virtual void launchProgram(const std::string& program) = 0;
+    // Plays the rising series of beepSweepTones on this thread.
+    virtual void beepSweep() = 0;
+};
+
+struct Tone {
+    int frequencyHz;
+    int milliseconds;
+};
+
+// 700, 740 .. 2180 Hz, 5 ms each: 38 tones.
+inline constexpr std::size_t BeepSweepToneCount = 38;
+std::array<Tone, BeepSweepToneCount> beepSweepTones();
+
+// The minute the check last ran for. It starts as no minute at all, so the
+// first tick always checks.
+struct DueCheckState {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 61;
+};
+
+// Called at every clock tick after the title is refreshed: once per
+// wall-clock minute, raises the alert (or starts the program) of every due
+// record of EventTable, stamps what was shown today and saves the table.
+void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner);
+
+}  // namespace quillo

@@ -1,0 +1,100 @@
+#include "core/event_table.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <new>
+
+#include "core/file_io.h"
+
+namespace quillo {
+
+std::vector<EventRecord> EventTable;
+std::uint32_t EventTableGeneration = 0;
+EventRecord CurrentEvent;
+std::int32_t CurrentIndex = 0;
+std::uint32_t PurgePending = 0;
+char SharedText[SharedTextSize] = {};
+
+std::int16_t eventCount() { return static_cast<std::int16_t>(EventTable.size()); }
+
+bool readRecordsFrom(int fd, std::int64_t first, std::vector<EventRecord>& out) {
+    RecordReader reader(fd);
+    if (reader.failed()) return false;
+    if (first >= reader.count()) return true;
+    if (lseek(fd, static_cast<off_t>(first * static_cast<std::int64_t>(RecordSize)), SEEK_SET) < 0)
+        return false;
+    const std::int64_t n = reader.count() - first;
+    auto bytes = readUpTo(fd, static_cast<std::size_t>(n) * RecordSize);
+    if (!bytes || bytes->size() < static_cast<std::size_t>(n) * RecordSize) return false;
+    out.reserve(out.size() + static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i)
+        out.push_back(decodeRecord(bytes->data() + static_cast<std::size_t>(i) * RecordSize));
+    return true;
+}
+
+LoadResult loadEvents(Owner owner) {
+    const auto path = lookUpFile(EventFileName);
+    if (!path) return LoadResult::NotFound;
+    FileHandle file = openForReading(*path);
+    if (!file) {
+        showError(owner, ReadFailed);
+        return LoadResult::Failed;
+    }
+    const std::int64_t size = fileSize(file.fd());
+    std::int64_t count = size < 0 ? 0 : size / static_cast<std::int64_t>(RecordSize);
+    if (count > MaxRecords) count = MaxRecords;
+
+    std::vector<EventRecord>().swap(EventTable);
+    ++EventTableGeneration;
+    if (count == 0) return LoadResult::Loaded;
+
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(count) * RecordSize);
+        EventTable.reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        std::vector<EventRecord>().swap(EventTable);
+        showError(owner, AllocationFailed);
+        return LoadResult::Failed;
+    }
+    auto read = readUpTo(file.fd(), bytes.size());
+    if (!read) {
+        showError(owner, ReadFailed);
+        return LoadResult::Failed;
+    }
+    const std::size_t whole = read->size() / RecordSize;
+    for (std::size_t i = 0; i < whole; ++i) EventTable.push_back(decodeRecord(read->data() + i * RecordSize));
+    return LoadResult::Loaded;
+}
+
+void saveEvents(Owner owner) {
+    if (EventTable.empty()) return;
+    const auto path = lookUpFile(EventFileName);
+    if (!path) return;
+
+    // A file made elsewhere may hold more records than the table can; those
+    // stay in the file behind the table's records.
+    std::vector<EventRecord> beyond;
+    if (EventTable.size() >= static_cast<std::size_t>(MaxRecords)) {
+        FileHandle file = openForReading(*path);
+        if (!file || !readRecordsFrom(file.fd(), MaxRecords, beyond)) {
+            showError(owner, WriteFailed);
+            return;
+        }
+    }
+
+    const bool ok = replaceFile(*path, [&](int fd) {
+        std::vector<std::uint8_t> bytes((EventTable.size() + beyond.size()) * RecordSize);
+        std::uint8_t* out = bytes.data();
+        for (const auto* part : {&EventTable, &beyond})
+            for (const EventRecord& r : *part) {
+                encodeRecord(r, out);
+                out += RecordSize;
+            }
+        return writeAll(fd, bytes);
+    });
+    if (!ok) showError(owner, WriteFailed);
+}
+
+}  // namespace quillo

@@ -1,0 +1,91 @@
+// File access shared by the event and settings files: the lookup in the
+// working directory and its "PATH" subdirectory, a closing file handle,
+// buffered record reading and the all-or-nothing replacement of a file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/event_record.h"
+
+namespace quillo {
+
+inline constexpr const char* EventFileName = "Quillo!.dat";
+inline constexpr const char* SettingsFileName = "Quillo!.cfg";
+inline constexpr const char* TempFileName = "Quillo!.tmp";
+
+// Longest full path the lookup can hand back (its result buffer holds 256 bytes).
+inline constexpr std::size_t MaxPathLength = 255;
+
+// Looks for `name` in the current working directory, then in its subdirectory
+// "PATH" (a directory of that name, never the environment variable). Gives the
+// full path of the first regular file found, or nothing when there is none or
+// its full path is longer than MaxPathLength.
+std::optional<std::string> lookUpFile(const char* name);
+
+// A file descriptor that is closed when the handle goes.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { close(); }
+
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release();
+    bool close();  // false when closing reported an error
+
+private:
+    int fd_ = -1;
+};
+
+FileHandle openForReading(const std::string& path);
+
+// Size of the open file in bytes, or -1.
+std::int64_t fileSize(int fd);
+
+// Writes all of `bytes`, retrying short writes. False on any error.
+bool writeAll(int fd, std::span<const std::uint8_t> bytes);
+
+// Reads up to `size` bytes from the current position; fewer at the end of the
+// file. Nothing on a read error.
+std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t size);
+
+// Reads the records of an open event file one after the other from the start,
+// through a buffer of many records at a time.
+class RecordReader {
+public:
+    explicit RecordReader(int fd);
+    // Number of whole records in the file (a trailing remainder is ignored).
+    std::int64_t count() const { return count_; }
+    // The next record, or false at the end or on a read error.
+    bool next(EventRecord& record);
+    bool failed() const { return failed_; }
+
+private:
+    bool refill();
+
+    int fd_;
+    std::int64_t count_ = 0;
+    std::int64_t delivered_ = 0;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t pos_ = 0;
+    bool failed_ = false;
+};
+
+// Replaces the file at `target` as a whole: `fill` writes the new content to a
+// fresh file in the target's own directory, which is flushed to disk and
+// renamed over the target. The target is therefore always either its whole old
+// or its whole new content. An existing target that may not be written is left
+// alone (false), and so is the target when `fill` or any step fails.
+bool replaceFile(const std::string& target, const std::function<bool(int fd)>& fill);
+
+}  // namespace quillo

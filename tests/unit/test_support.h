@@ -1,0 +1,81 @@
+// Shared by the unit tests: a fresh working directory per test, a message
+// recorder, and small builders for records and files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/event_record.h"
+#include "core/message.h"
+
+namespace quillo::test {
+
+struct ShownMessage {
+    std::string title;
+    std::string text;
+    MessageButton button;
+};
+
+// Records every message box instead of showing it.
+class MessageRecorder : public MessagePort {
+public:
+    void showMessage(Owner, const std::string& title, const std::string& text, MessageButton button) override {
+        shown.push_back({title, text, button});
+    }
+    std::vector<ShownMessage> shown;
+};
+
+// Runs each test in its own empty working directory with fresh globals, the
+// settings at their initial values and messages recorded.
+class WorkDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path dir() const { return dir_; }
+    std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) const;
+    void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) const;
+    // Writes the records to `path` (relative to the working directory).
+    void writeRecords(const std::filesystem::path& path, const std::vector<EventRecord>& records,
+                      std::size_t extraBytes = 0) const;
+    std::vector<EventRecord> readRecords(const std::filesystem::path& path) const;
+    // Texts of the records in file order.
+    std::vector<std::string> fileTexts(const std::filesystem::path& path = "Quillo!.dat") const;
+
+    MessageRecorder messages;
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+EventRecord oneTime(const char* text, int day, int month, int year, int hour = 0, int minute = 0);
+EventRecord yearly(const char* text, int day, int month, int hour = 0, int minute = 0);
+EventRecord monthly(const char* text, int day, int hour = 0, int minute = 0);
+// `weekdays` lists weekday numbers, 0 = Sunday.
+EventRecord weekly(const char* text, std::initializer_list<int> weekdays, int hour = 0, int minute = 0);
+EventRecord wholeDay(EventRecord r);
+
+}  // namespace quillo::test
+
+namespace quillo::test {
+
+// While it lives, the process can open no further file: the next open fails
+// as a full descriptor table makes it fail (root ignores file permissions, so
+// this is how the tests make an open fail).
+class NoFreeFileDescriptors {
+public:
+    NoFreeFileDescriptors();
+    ~NoFreeFileDescriptors();
+    NoFreeFileDescriptors(const NoFreeFileDescriptors&) = delete;
+    NoFreeFileDescriptors& operator=(const NoFreeFileDescriptors&) = delete;
+
+private:
+    unsigned long previous_ = 0;
+};
+
+}  // namespace quillo::test
