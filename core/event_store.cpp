@@ -1,11 +1,15 @@
 #include "core/event_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <tuple>
+#include <optional>
+#include <utility>
 
 #include "core/event_table.h"
 #include "core/file_io.h"
@@ -29,10 +33,25 @@ FileHandle createTempFile() {
     return FileHandle(::open(TempFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
 }
 
-bool writeRecords(int fd, const std::vector<EventRecord>& records) {
-    std::vector<std::uint8_t> bytes(records.size() * RecordSize);
-    for (std::size_t i = 0; i < records.size(); ++i) encodeRecord(records[i], bytes.data() + i * RecordSize);
-    return writeAll(fd, bytes);
+// The records to write, in order, without copying them.
+using RecordList = std::vector<const EventRecord*>;
+
+RecordList listOf(const std::vector<EventRecord>& records) {
+    RecordList list;
+    list.reserve(records.size());
+    for (const EventRecord& r : records) list.push_back(&r);
+    return list;
+}
+
+bool writeRecords(int fd, const RecordList& records) {
+    constexpr std::size_t Batch = 512;
+    std::vector<std::uint8_t> bytes(Batch * RecordSize);
+    for (std::size_t first = 0; first < records.size(); first += Batch) {
+        const std::size_t n = std::min(Batch, records.size() - first);
+        for (std::size_t i = 0; i < n; ++i) encodeRecord(*records[first + i], bytes.data() + i * RecordSize);
+        if (!writeAll(fd, {bytes.data(), n * RecordSize})) return false;
+    }
+    return true;
 }
 
 // Copies the content of the open file `from` into `to`.
@@ -50,15 +69,36 @@ bool copyContent(int from, int to) {
     }
 }
 
-// Rewrite steps 2 to 5 on a "Quillo!.tmp" that step 1 has created.
-RewriteResult finishRewrite(FileHandle temp, const std::string& eventPath,
-                            const std::vector<EventRecord>& keep) {
-    if (!writeRecords(temp.fd(), keep) || !temp.close()) {
+// Rewrite steps 2 to 5 on a "Quillo!.tmp" that step 1 has created. The
+// finished temporary file is flushed and renamed over the event file, which
+// puts it in place and removes it in one step; only where the two lie on
+// different file systems is it copied into a fresh file beside the event file
+// and renamed from there. Either way the event file is never partly written.
+RewriteResult finishRewrite(FileHandle temp, const std::string& eventPath, const RecordList& keep) {
+    std::string target = eventPath;
+    struct stat st {};
+    const bool exists = stat(eventPath.c_str(), &st) == 0;
+    if (exists) {
+        if (char* real = realpath(eventPath.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool written = writeRecords(temp.fd(), keep) && (!exists || fchmod(temp.fd(), st.st_mode & 07777) == 0) &&
+                         fsync(temp.fd()) == 0;
+    if (!temp.close() || !written) {
         removeTempFile();
         return RewriteResult::TempFailed;
     }
+    const bool writable = !exists || access(eventPath.c_str(), W_OK) == 0;
+    if (writable && ::rename(TempFileName, target.c_str()) == 0) {
+        syncDirectoryOf(target);
+        return RewriteResult::Done;
+    }
+    const bool crossDevice = writable && errno == EXDEV;
     FileHandle source = openForReading(TempFileName);
-    const bool copied = source && replaceFile(eventPath, [&](int fd) { return copyContent(source.fd(), fd); });
+    const bool copied =
+        crossDevice && source && replaceFile(eventPath, [&](int fd) { return copyContent(source.fd(), fd); });
     source.close();
     removeTempFile();
     return copied ? RewriteResult::Done : RewriteResult::CopyFailed;
@@ -103,19 +143,14 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
         return;
     }
 
-    std::vector<EventRecord> keep;
+    RecordList keep;
     keep.reserve(order.size() + beyond.size());
-    for (std::size_t i : order) keep.push_back(EventTable[i]);
+    for (std::size_t i : order) keep.push_back(&EventTable[i]);
     for (const EventRecord& r : beyond)
-        if (!isDone(r)) keep.push_back(r);
+        if (!isDone(r)) keep.push_back(&r);
     const RewriteResult result = finishRewrite(std::move(temp), *path, keep);
     markWholeTable();
     if (result == RewriteResult::TempFailed) showError(owner, TempFailedOnSort);
-}
-
-template <class Key>
-void stableSortBy(const std::vector<EventRecord>& table, std::vector<std::size_t>& part, Key key) {
-    std::stable_sort(part.begin(), part.end(), [&](std::size_t a, std::size_t b) { return key(table[a]) < key(table[b]); });
 }
 
 }  // namespace
@@ -141,7 +176,13 @@ void removeTempFile() { ::unlink(TempFileName); }
 RewriteResult rewriteEvents(const std::string& eventPath, const std::vector<EventRecord>& keep) {
     FileHandle temp = createTempFile();
     if (!temp) return RewriteResult::TempFailed;
-    return finishRewrite(std::move(temp), eventPath, keep);
+    return finishRewrite(std::move(temp), eventPath, listOf(keep));
+}
+
+FileHandle beginRewrite() { return createTempFile(); }
+
+RewriteResult completeRewrite(FileHandle temp, const std::string& eventPath, const std::vector<EventRecord>& keep) {
+    return finishRewrite(std::move(temp), eventPath, listOf(keep));
 }
 
 int readEvent(Owner owner) {
@@ -249,7 +290,7 @@ void deleteEvent(Owner owner) {
         showError(owner, ReadFailed);
         return;
     }
-    switch (finishRewrite(std::move(temp), *path, keep)) {
+    switch (finishRewrite(std::move(temp), *path, listOf(keep))) {
     case RewriteResult::Done: break;
     case RewriteResult::TempFailed: showError(owner, TempFailedOnDelete); break;
     case RewriteResult::CopyFailed: showCopyFailed(owner); break;
@@ -276,17 +317,18 @@ void findEvent(Owner owner) {
 }
 
 bool textSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order) {
-    static constexpr char Ceiling[] = "\xFE\xFE\xFE\xFE";
+    static constexpr std::string_view Ceiling = "\xFE\xFE\xFE\xFE";
     order.clear();
+    std::vector<std::string_view> texts(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (isDone(table[i])) continue;
+        texts[i] = recordText(table[i]);
         // The pass algorithm only ever picks a text at or below four bytes 0xFE.
-        if (compareTexts(recordText(table[i]), Ceiling) > 0) return false;
+        if (texts[i] > Ceiling) return false;
         order.push_back(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return compareTexts(recordText(table[a]), recordText(table[b])) < 0;
-    });
+    // Views end at the text's zero, so they compare byte-wise unsigned like strcmp.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return texts[a] < texts[b]; });
     return true;
 }
 
@@ -295,38 +337,40 @@ bool dateSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_
     std::vector<bool> done(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) done[i] = isDone(table[i]);
 
-    auto takeAll = [&](auto belongs) {
-        std::vector<std::size_t> part;
-        for (std::size_t i = 0; i < table.size(); ++i)
-            if (!done[i] && belongs(table[i])) {
-                part.push_back(i);
-                done[i] = true;
-            }
-        return part;
+    // Takes every record not yet placed that `key` gives a key below
+    // `ceiling` for, in the order of that key and, for equal keys, of the table.
+    auto place = [&](auto key, std::uint64_t ceiling, bool ceilingIncluded) {
+        std::vector<std::pair<std::uint64_t, std::size_t>> part;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (done[i]) continue;
+            const std::optional<std::uint64_t> k = key(table[i]);
+            if (!k || *k > ceiling || (*k == ceiling && !ceilingIncluded)) continue;
+            part.emplace_back(*k, i);
+            done[i] = true;
+        }
+        std::sort(part.begin(), part.end());  // the index breaks ties: stable
+        for (const auto& [k, i] : part) order.push_back(i);
     };
-    auto append = [&](const std::vector<std::size_t>& part) { order.insert(order.end(), part.begin(), part.end()); };
+    using Key = std::optional<std::uint64_t>;
 
     // Weekly events in table order.
-    append(takeAll([](const EventRecord& r) { return isWeekly(r); }));
-    // Monthly events by day; yearly events by month and day. A key the pass
-    // algorithm starts above (50) is never taken here and falls through.
-    auto monthly = takeAll([](const EventRecord& r) { return r.everyMonth == 1 && r.day < 50; });
-    stableSortBy(table, monthly, [](const EventRecord& r) { return r.day; });
-    append(monthly);
-    auto yearly = takeAll([](const EventRecord& r) {
-        return r.everyYear == 1 && std::make_pair(r.month, r.day) < std::make_pair<std::uint16_t, std::uint16_t>(50, 50);
-    });
-    stableSortBy(table, yearly, [](const EventRecord& r) { return std::make_pair(r.month, r.day); });
-    append(yearly);
-    // Everything else by date and time; a record above the starting key can
-    // never be chosen and the pass algorithm ends in its pass limit.
-    auto key = [](const EventRecord& r) { return std::make_tuple(r.year, r.month, r.day, int(r.hour), int(r.minute)); };
-    auto rest = takeAll([](const EventRecord&) { return true; });
-    const auto ceiling = std::make_tuple<std::uint16_t, std::uint16_t, std::uint16_t, int, int>(5000, 13, 35, 25, 61);
-    for (std::size_t i : rest)
-        if (key(table[i]) > ceiling) return false;
-    stableSortBy(table, rest, key);
-    append(rest);
+    place([](const EventRecord& r) { return isWeekly(r) ? Key(0) : Key(); }, 0, true);
+    // Monthly events by day, then yearly events by month and day. The pass
+    // algorithm looks for keys below 50 (day and month); others fall through.
+    place([](const EventRecord& r) { return r.everyMonth == 1 ? Key(r.day) : Key(); }, 50, false);
+    place([](const EventRecord& r) { return r.everyYear == 1 ? Key(std::uint64_t(r.month) << 16 | r.day) : Key(); },
+          std::uint64_t(50) << 16 | 50, false);
+    // Everything else by year, month, day, hour and minute, packed into one
+    // number. A record above the pass algorithm's starting key (5000, 13, 35,
+    // 25, 61) can never be chosen: the pass algorithm ends in its pass limit.
+    auto dated = [](const EventRecord& r) {
+        return Key(std::uint64_t(r.year) << 48 | std::uint64_t(r.month) << 32 | std::uint64_t(r.day) << 16 |
+                   std::uint64_t(r.hour) << 8 | r.minute);
+    };
+    const std::uint64_t start = std::uint64_t(5000) << 48 | std::uint64_t(13) << 32 | std::uint64_t(35) << 16 | 25 << 8 | 61;
+    place(dated, start, true);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (!done[i]) return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/event_record.h"
+#include "core/file_io.h"
 #include "core/message.h"
 
 namespace quillo {
@@ -43,6 +44,14 @@ enum class RewriteResult { Done, TempFailed, CopyFailed };
 // must not exist yet), writes `keep` into it, puts it in place of the event
 // file at `eventPath` as a whole, and removes it.
 RewriteResult rewriteEvents(const std::string& eventPath, const std::vector<EventRecord>& keep);
+
+// The same protocol in two calls, for a caller that must hold "Quillo!.tmp"
+// before it knows what it keeps. beginRewrite creates the file (it must not
+// exist yet) and gives an empty handle when it cannot. completeRewrite writes
+// `keep` into it, puts it in place of the event file and removes it. A caller
+// that gives up in between closes the handle and calls removeTempFile.
+FileHandle beginRewrite();
+RewriteResult completeRewrite(FileHandle temp, const std::string& eventPath, const std::vector<EventRecord>& keep);
 
 // Removes a "Quillo!.tmp" in the working directory, if there is one.
 void removeTempFile();

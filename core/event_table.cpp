@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 #include "core/file_io.h"
@@ -41,30 +42,30 @@ LoadResult loadEvents(Owner owner) {
         showError(owner, ReadFailed);
         return LoadResult::Failed;
     }
-    const std::int64_t size = fileSize(file.fd());
-    std::int64_t count = size < 0 ? 0 : size / static_cast<std::int64_t>(RecordSize);
-    if (count > MaxRecords) count = MaxRecords;
+    RecordReader reader(file.fd());
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(reader.count(), MaxRecords));
 
-    std::vector<EventRecord>().swap(EventTable);
     ++EventTableGeneration;
-    if (count == 0) return LoadResult::Loaded;
-
-    std::vector<std::uint8_t> bytes;
+    if (count == 0) {
+        std::vector<EventRecord>().swap(EventTable);  // an empty table has no storage
+        return LoadResult::Loaded;
+    }
+    // Reloading keeps the storage of the last load where it is large enough,
+    // so the calendar's load per day shown costs no fresh memory.
     try {
-        bytes.resize(static_cast<std::size_t>(count) * RecordSize);
-        EventTable.reserve(static_cast<std::size_t>(count));
+        EventTable.resize(count);
     } catch (const std::bad_alloc&) {
         std::vector<EventRecord>().swap(EventTable);
         showError(owner, AllocationFailed);
         return LoadResult::Failed;
     }
-    auto read = readUpTo(file.fd(), bytes.size());
-    if (!read) {
+    std::size_t n = 0;
+    while (n < count && reader.next(EventTable[n])) ++n;
+    if (n < count) {
+        std::vector<EventRecord>().swap(EventTable);
         showError(owner, ReadFailed);
         return LoadResult::Failed;
     }
-    const std::size_t whole = read->size() / RecordSize;
-    for (std::size_t i = 0; i < whole; ++i) EventTable.push_back(decodeRecord(read->data() + i * RecordSize));
     return LoadResult::Loaded;
 }
 

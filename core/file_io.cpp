@@ -143,13 +143,19 @@ bool RecordReader::refill() {
     constexpr std::int64_t BatchRecords = 512;
     const std::int64_t want = std::min(BatchRecords, count_ - delivered_);
     if (want <= 0) return false;
-    auto bytes = readUpTo(fd_, static_cast<std::size_t>(want) * RecordSize);
-    if (!bytes || bytes->size() < RecordSize) {
+    buffer_.resize(static_cast<std::size_t>(want) * RecordSize);
+    std::size_t got = 0;
+    while (got < buffer_.size()) {
+        const ssize_t n = ::read(fd_, buffer_.data() + got, buffer_.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < RecordSize) {  // a read error, or the file shrank meanwhile
         failed_ = true;
         return false;
     }
-    bytes->resize(bytes->size() / RecordSize * RecordSize);
-    buffer_ = std::move(*bytes);
+    buffer_.resize(got / RecordSize * RecordSize);
     pos_ = 0;
     return true;
 }
@@ -192,5 +198,7 @@ bool replaceFile(const std::string& target, const std::function<bool(int fd)>& f
     syncDirectory(dir);
     return true;
 }
+
+void syncDirectoryOf(const std::string& path) { syncDirectory(directoryOf(path)); }
 
 }  // namespace quillo

@@ -88,4 +88,7 @@ private:
 // alone (false), and so is the target when `fill` or any step fails.
 bool replaceFile(const std::string& target, const std::function<bool(int fd)>& fill);
 
+// Flushes the directory that holds `path`, so a rename into it lasts.
+void syncDirectoryOf(const std::string& path);
+
 }  // namespace quillo

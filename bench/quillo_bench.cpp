@@ -1,0 +1,377 @@
+// Timings of the event file operations at 100, 1000 and 32767 records, and the
+// library's sorts side by side with the pass algorithms they replace. Before
+// anything is timed, the library's sort orders are checked against the pass
+// algorithms; a difference stops the run.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/pass_sort.h"
+#include "core/calendar.h"
+#include "core/due_check.h"
+#include "core/event_record.h"
+#include "core/event_store.h"
+#include "core/event_table.h"
+#include "core/file_io.h"
+#include "core/message.h"
+
+namespace {
+
+using namespace quillo;
+namespace fs = std::filesystem;
+
+using SortOrder = bool (*)(const std::vector<EventRecord>&, std::vector<std::size_t>&);
+
+// ---- Sample events --------------------------------------------------------
+
+// A fixed 64-bit LCG, so every run and every machine gets the same events.
+class Rng {
+public:
+    int below(int n) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state_ >> 33) % static_cast<std::uint64_t>(n));
+    }
+    template <std::size_t N>
+    const char* pick(const char* const (&items)[N]) {
+        return items[below(static_cast<int>(N))];
+    }
+
+private:
+    std::uint64_t state_ = 0x5157494C4C4F21ULL;
+};
+
+// Texts in code page 850 (0x81 ü, 0x84 ä, 0x94 ö, 0x99 Ö, 0xE1 ß).
+constexpr const char* Subjects[] = {
+    "Zahnarzt", "Besprechung", "Elternabend", "Steuererkl\x84rung abgeben", "Team-Meeting", "Arzttermin",
+    "Friseur", "Werkstatt: Inspektion", "Abteilungsrunde", "\x99lwechsel", "Anruf", "Projekt Review",
+    "Bank", "Termin beim Notar", "Flug nach M\x81nchen", "Kundentermin", "Vortrag", "Elterngespr\x84" "ch",
+};
+constexpr const char* Names[] = {
+    "M\x81ller", "Schmidt", "Bauer", "Wei\xE1", "Novak", "Lee", "Fischer", "K\x94nig", "Yilmaz",
+    "Hoffmann", "Sch\x84" "fer", "Becker", "Wagner", "Garc\xA1" "a", "Nguyen", "Zimmermann",
+};
+constexpr const char* Monthly[] = {"Miete \x81" "berweisen", "Zeitung bezahlen", "Backup pr\x81" "fen",
+                                   "Z\x84hlerstand notieren", "Abrechnung"};
+constexpr const char* Weekly[] = {"M\x81ll rausbringen", "Training", "Yoga", "Chorprobe", "Team-Meeting",
+                                  "Wochenplanung", "Altpapier"};
+constexpr const char* Yearly[] = {"Geburtstag", "Hochzeitstag", "Namenstag", "Jahrestag"};
+
+std::string appointmentText(Rng& rng) {
+    std::string text = rng.pick(Subjects);
+    switch (rng.below(4)) {
+    case 0: break;
+    case 1: text += std::string(" ") + rng.pick(Names); break;
+    case 2: text += std::string(" mit ") + rng.pick(Names) + ", Raum " + std::to_string(100 + rng.below(400)); break;
+    default:  // longer than a text can hold: cut at 79 bytes
+        text += std::string(" bei ") + rng.pick(Names) + " - Unterlagen mitbringen und vorher anrufen, Tel. 0" +
+                std::to_string(100000 + rng.below(900000)) + " (Durchwahl " + std::to_string(rng.below(100)) + ")";
+    }
+    return text;
+}
+
+EventRecord sampleEvent(Rng& rng) {
+    static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    EventRecord r;
+    auto setDate = [&] {
+        r.month = static_cast<std::uint16_t>(1 + rng.below(12));
+        r.day = static_cast<std::uint16_t>(1 + rng.below(MonthDays[r.month - 1]));
+    };
+    auto setTime = [&] {
+        r.hour = static_cast<std::uint8_t>(7 + rng.below(14));
+        r.minute = static_cast<std::uint8_t>(5 * rng.below(12));
+        r.warnHourBefore = rng.below(3) == 0;
+    };
+    const int kind = rng.below(100);
+    if (kind < 40) {  // one-time, at a time of day
+        setDate();
+        r.year = static_cast<std::uint16_t>(2024 + rng.below(4));
+        setTime();
+        setRecordText(r, appointmentText(rng));
+    } else if (kind < 55) {  // one-time, the whole day
+        setDate();
+        r.year = static_cast<std::uint16_t>(2024 + rng.below(4));
+        r.wholeDay = 1;
+        setRecordText(r, appointmentText(rng));
+    } else if (kind < 75) {  // yearly, mostly whole-day
+        setDate();
+        r.everyYear = 1;
+        if (rng.below(4) == 0)
+            setTime();
+        else
+            r.wholeDay = 1;
+        setRecordText(r, std::string(rng.pick(Yearly)) + " " + rng.pick(Names));
+    } else if (kind < 85) {  // monthly
+        r.day = static_cast<std::uint16_t>(1 + rng.below(31));
+        r.everyMonth = 1;
+        setTime();
+        setRecordText(r, rng.pick(Monthly));
+    } else {  // weekly, on one day or two
+        weekdayFlag(r, rng.below(7)) = 1;
+        if (rng.below(4) == 0) weekdayFlag(r, rng.below(7)) = 1;
+        setTime();
+        setRecordText(r, rng.pick(Weekly));
+    }
+    r.warnDayBefore = rng.below(4) == 0;
+    r.deleted = rng.below(40) == 0;  // a few marked records, as the file holds them until a rewrite
+    return r;
+}
+
+const std::vector<EventRecord>& sampleEvents(int count) {
+    static std::map<int, std::vector<EventRecord>> cache;
+    auto& events = cache[count];
+    if (events.empty()) {
+        Rng rng;
+        for (int i = 0; i < count; ++i) events.push_back(sampleEvent(rng));
+    }
+    return events;
+}
+
+// The event file for `count` sample events, as bytes.
+const std::vector<std::uint8_t>& sampleFile(int count) {
+    static std::map<int, std::vector<std::uint8_t>> cache;
+    auto& bytes = cache[count];
+    if (bytes.empty()) {
+        const auto& events = sampleEvents(count);
+        bytes.resize(events.size() * RecordSize);
+        for (std::size_t i = 0; i < events.size(); ++i) encodeRecord(events[i], bytes.data() + i * RecordSize);
+    }
+    return bytes;
+}
+
+// ---- Surroundings ---------------------------------------------------------
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "quillo_bench: %s\n", what.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+void writeEventFile(int count) {
+    const auto& bytes = sampleFile(count);
+    std::ofstream out(EventFileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) fail("cannot write the event file");
+}
+
+// A fresh temporary directory as the working directory, where the library
+// finds "Quillo!.dat"; removed again with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() : previous_(fs::current_path()) {
+        std::string name = (fs::temp_directory_path() / "quillo-bench-XXXXXX").string();
+        if (!mkdtemp(name.data())) fail("cannot create a temporary directory");
+        dir_ = name;
+        fs::current_path(dir_);
+    }
+    ~ScratchDir() {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+private:
+    fs::path previous_;
+    fs::path dir_;
+};
+
+// Message boxes are only counted: any message means an operation went wrong.
+class CountingPort : public MessagePort {
+public:
+    void showMessage(Owner, const std::string&, const std::string&, MessageButton) override { ++count; }
+    int count = 0;
+};
+
+CountingPort messages;
+
+void reportMessages(benchmark::State& state) {
+    if (messages.count != 0) state.SkipWithError("the library showed a message box");
+    messages.count = 0;
+}
+
+int records(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+// ---- Benchmarks -----------------------------------------------------------
+
+void BM_LoadEvents(benchmark::State& state) {
+    ScratchDir scratch;
+    writeEventFile(records(state));
+    for (auto _ : state) {
+        if (loadEvents(nullptr) != LoadResult::Loaded) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(EventTable.data());
+    }
+    reportMessages(state);
+}
+
+void BM_CollectDueEvents(benchmark::State& state) {
+    ScratchDir scratch;
+    writeEventFile(records(state));
+    loadEvents(nullptr);
+    ClockReading now;  // Friday, 14 March 2025, 9:00
+    now.year = 2025, now.month = 3, now.day = 14, now.weekday = 5, now.hour = 9;
+    std::size_t due = 0;
+    for (auto _ : state) {
+        auto found = collectDueEvents(EventTable, now);
+        due = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["due"] = static_cast<double>(due);
+    reportMessages(state);
+}
+
+// One calendar month of day marks: 31 lookups, each reloading the file.
+void BM_HasEventOnMonth(benchmark::State& state) {
+    ScratchDir scratch;
+    writeEventFile(records(state));
+    int marked = 0;
+    for (auto _ : state) {
+        marked = 0;
+        for (unsigned day = 1; day <= 31; ++day) marked += hasEventOn(day, 3, 2025, nullptr);
+        benchmark::DoNotOptimize(marked);
+    }
+    state.counters["marked_days"] = marked;
+    reportMessages(state);
+}
+
+// The library's rewrite with a pass algorithm's order: load, order, write
+// back through "Quillo!.tmp".
+void passSortEvents(SortOrder sortOrder) {
+    if (loadEvents(nullptr) != LoadResult::Loaded) fail("load failed");
+    std::vector<std::size_t> order;
+    if (!sortOrder(EventTable, order)) fail("the pass algorithm abandoned the sample events");
+    std::vector<EventRecord> keep;
+    keep.reserve(order.size());
+    for (std::size_t i : order) keep.push_back(EventTable[i]);
+    if (rewriteEvents(*lookUpFile(EventFileName), keep) != RewriteResult::Done) fail("rewrite failed");
+}
+
+template <typename Sort>
+void timeSort(benchmark::State& state, Sort sort) {
+    ScratchDir scratch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeEventFile(records(state));
+        state.ResumeTiming();
+        sort();
+    }
+    reportMessages(state);
+}
+
+void BM_SortEventsByText(benchmark::State& state) { timeSort(state, [] { sortEventsByText(nullptr); }); }
+void BM_PassSortByText(benchmark::State& state) { timeSort(state, [] { passSortEvents(bench::passTextOrder); }); }
+void BM_SortEventsByDate(benchmark::State& state) { timeSort(state, [] { sortEventsByDate(nullptr); }); }
+void BM_PassSortByDate(benchmark::State& state) { timeSort(state, [] { passSortEvents(bench::passDateOrder); }); }
+
+// The order alone, in memory, without the file work around it.
+void timeOrder(benchmark::State& state, SortOrder sortOrder) {
+    const auto& table = sampleEvents(records(state));
+    std::vector<std::size_t> order;
+    for (auto _ : state) benchmark::DoNotOptimize(sortOrder(table, order));
+}
+
+void BM_TextSortOrder(benchmark::State& state) { timeOrder(state, textSortOrder); }
+void BM_PassTextOrder(benchmark::State& state) { timeOrder(state, bench::passTextOrder); }
+void BM_DateSortOrder(benchmark::State& state) { timeOrder(state, dateSortOrder); }
+void BM_PassDateOrder(benchmark::State& state) { timeOrder(state, bench::passDateOrder); }
+
+BENCHMARK(BM_LoadEvents)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollectDueEvents)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HasEventOnMonth)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
+// The pass algorithms are quadratic: at full size a single run says enough.
+BENCHMARK(BM_SortEventsByText)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassSortByText)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassSortByText)->Arg(MaxRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEventsByDate)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassSortByDate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassSortByDate)->Arg(MaxRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextSortOrder)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassTextOrder)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassTextOrder)->Arg(MaxRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateSortOrder)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassDateOrder)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassDateOrder)->Arg(MaxRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Start-up check -------------------------------------------------------
+
+// The library's order must be the pass algorithm's, and both must agree on
+// whether the table can be sorted at all. Gives the pass algorithm's order.
+std::vector<std::size_t> checkOrder(const std::string& what, const std::vector<EventRecord>& table, SortOrder fast,
+                                    SortOrder passes, bool placed) {
+    std::vector<std::size_t> fastOrder, passOrder;
+    const bool fastPlaced = fast(table, fastOrder);
+    const bool passPlaced = passes(table, passOrder);
+    if (fastPlaced != placed || passPlaced != placed)
+        fail(what + ": expected the sort to " + (placed ? "succeed" : "be abandoned") + ", library " +
+             (fastPlaced ? "succeeded" : "abandoned") + ", pass algorithm " + (passPlaced ? "succeeded" : "abandoned"));
+    if (placed && fastOrder != passOrder) fail(what + ": the library's order differs from the pass algorithm's");
+    return passOrder;
+}
+
+// The file the library's sort writes must hold the records in the pass order.
+void checkSortedFile(const std::string& what, int count, void (*sort)(Owner), const std::vector<std::size_t>& order) {
+    ScratchDir scratch;
+    writeEventFile(count);
+    sort(nullptr);
+    if (loadEvents(nullptr) != LoadResult::Loaded) fail(what + ": cannot reload the sorted file");
+    std::vector<EventRecord> expected;
+    for (std::size_t i : order) expected.push_back(sampleEvents(count)[i]);
+    if (EventTable != expected) fail(what + ": the sorted file differs from the pass algorithm's output");
+}
+
+EventRecord textOnly(const std::string& text, std::uint32_t deleted = 0) {
+    EventRecord r;
+    r.day = 1, r.month = 1, r.year = 2025;
+    setRecordText(r, text);
+    r.deleted = deleted;
+    return r;
+}
+
+void checkSortsAgree() {
+    for (int count : {100, 1000, static_cast<int>(MaxRecords)}) {
+        const std::string what = std::to_string(count) + " sample events";
+        const auto& table = sampleEvents(count);
+        const auto byText = checkOrder(what + ", by text", table, textSortOrder, bench::passTextOrder, true);
+        const auto byDate = checkOrder(what + ", by date", table, dateSortOrder, bench::passDateOrder, true);
+        checkSortedFile(what + ", by text", count, sortEventsByText, byText);
+        checkSortedFile(what + ", by date", count, sortEventsByDate, byDate);
+    }
+
+    // A text starting with 0xFF lies above every minimum a pass starts from.
+    const std::vector<EventRecord> highText = {textOnly("Zahnarzt"), textOnly("\xFF" "Ende"), textOnly("Abend")};
+    checkOrder("text beginning with 0xFF", highText, textSortOrder, bench::passTextOrder, false);
+    checkOrder("text beginning with 0xFF, by date", highText, dateSortOrder, bench::passDateOrder, true);
+
+    // Keys right at the starting minimums are still placed; one above is not.
+    std::vector<EventRecord> edges = {textOnly("\xFE\xFE\xFE\xFE"), textOnly("Abend", 1), textOnly("Abend")};
+    edges.push_back(textOnly("Monatlich"));
+    edges.back().everyMonth = 1, edges.back().day = 60, edges.back().month = 0, edges.back().year = 0;
+    edges.push_back(textOnly("J\x84hrlich"));
+    edges.back().everyYear = 1, edges.back().month = 50, edges.back().day = 10, edges.back().year = 0;
+    checkOrder("edge keys, by text", edges, textSortOrder, bench::passTextOrder, true);
+    checkOrder("edge keys, by date", edges, dateSortOrder, bench::passDateOrder, true);
+    edges.push_back(textOnly("Zukunft"));
+    edges.back().year = 6000;
+    checkOrder("year 6000, by date", edges, dateSortOrder, bench::passDateOrder, false);
+
+    std::printf("Sort orders agree with the pass algorithms (100, 1000, %d records and edge cases).\n", MaxRecords);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setMessagePort(&messages);
+    checkSortsAgree();
+    if (messages.count != 0) fail("the library showed a message box during the check");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
