@@ -1,0 +1,93 @@
+#include "core/outdated_events.h"
+
+#include <cstdio>
+#include <tuple>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/event_store.h"
+#include "core/event_table.h"
+#include "core/file_io.h"
+
+namespace quillo {
+
+std::uint32_t DeleteAllOutdated = 0;
+
+namespace {
+
+bool isOneTime(const EventRecord& r) {
+    if (r.everyYear != 0 || r.everyMonth != 0) return false;
+    for (int w = 0; w < 7; ++w)
+        if (weekdayFlag(r, w) != 0) return false;
+    return true;
+}
+
+// "05.03.1998 14.30 " (with wider fields for values beyond their digits).
+std::string linePrefix(const EventRecord& r) {
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "%02d.%02d.%04d %02d.%02d ", r.day, r.month, r.year, r.hour, r.minute);
+    return prefix;
+}
+
+// The dialog's line in the code page of the text. It always fits SharedText
+// whole (at most 26 + 80 bytes); the copy is bounded all the same.
+void putIntoSharedText(const EventRecord& r) {
+    const std::string line = linePrefix(r).append(recordText(r));
+    std::snprintf(SharedText, SharedTextSize, "%s", line.c_str());
+}
+
+}  // namespace
+
+bool isOutdated(const EventRecord& r, const ClockReading& now) {
+    if (r.deleted != 0 || !isOneTime(r)) return false;
+    return std::make_tuple(int(r.year), int(r.month), int(r.day), int(r.hour), int(r.minute)) <
+           std::make_tuple(now.year, now.month, now.day, now.hour, now.minute);
+}
+
+std::string outdatedLine(const EventRecord& r) { return linePrefix(r) + cp850ToUtf8(recordText(r)); }
+
+void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker& asker) {
+    DeleteAllOutdated = 0;
+    const auto path = lookUpFile(EventFileName);
+    if (!path) {
+        removeTempFile();
+        return;
+    }
+    FileHandle file = openForReading(*path);
+    if (!file) {
+        showError(owner, ReadFailed);
+        return;
+    }
+    RecordReader reader(file.fd());
+    // Before any question: a leftover "Quillo!.tmp" ends the scan here.
+    FileHandle temp = beginRewrite();
+    if (!temp) {
+        showError(owner, TempFailedOnScan);
+        return;
+    }
+
+    // The whole file, also records beyond what the table can hold.
+    std::vector<EventRecord> keep;
+    EventRecord r;
+    while (reader.next(r)) {
+        if (isOutdated(r, now)) {
+            putIntoSharedText(r);
+            const int answer = DeleteAllOutdated == 0 ? asker.askAboutOutdatedEvent(outdatedLine(r)) : DeleteOutdated;
+            if (answer == DeleteOutdated) r.deleted = 1;
+        }
+        if (r.deleted == 0) keep.push_back(r);
+    }
+    const bool readAll = !reader.failed();
+    file.close();
+    if (!readAll) {
+        // Never rewrite from part of the file.
+        temp.close();
+        removeTempFile();
+        showError(owner, ReadFailed);
+        return;
+    }
+    // A failed rewrite leaves the event file as it was and is not reported.
+    completeRewrite(std::move(temp), *path, keep);
+}
+
+}  // namespace quillo
