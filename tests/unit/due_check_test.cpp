@@ -221,7 +221,9 @@ TEST_F(RunDueCheckTest, TwoEventsOfOneMinuteComeOneAfterTheOtherInTableOrder) {
           wholeDay(oneTime("second", 12, 5, 1998))});
     presenter.whileOpen = [&](const AlertInfo& info) {
         // The second alert is not raised before the first has been answered.
-        if (info.text == "first") EXPECT_EQ(presenter.alerts.size(), 1u);
+        if (info.text == "first") {
+            EXPECT_EQ(presenter.alerts.size(), 1u);
+        }
     };
     check(at(12, 5, 1998, 14, 30));
     EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first", "alert second"}));
@@ -279,6 +281,43 @@ TEST_F(RunDueCheckTest, ACheckInsideAnOpenAlertDoesNotRaiseARecordTwice) {
     };
     check(at(12, 5, 1998, 23, 58));
     EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first", "alert all day"}));
+}
+
+}  // namespace
+}  // namespace quillo
+
+namespace quillo {
+namespace {
+
+// A clock that ticks every 58 seconds drifts against the wall clock and is
+// late now and then. Every minute must still be checked exactly once.
+TEST_F(RunDueCheckTest, DriftingTicksCheckEveryMinuteExactlyOnce) {
+    constexpr int First = 10 * 60;
+    constexpr int Last = 13 * 60;  // three hours of ticks
+    std::vector<EventRecord> everyMinute;
+    char text[16];
+    for (int minute = First; minute < Last; ++minute) {
+        std::snprintf(text, sizeof text, "%02d:%02d", minute / 60, minute % 60);
+        everyMinute.push_back(weekly(text, {0, 1, 2, 3, 4, 5, 6}, minute / 60, minute % 60));
+    }
+    load(everyMinute);
+
+    // Seconds from midnight of one day, with ticks up to two seconds late.
+    std::uint32_t seed = 12345;
+    auto lateBy = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % 3);  // 0..2 s late
+    };
+    for (int second = First * 60 + 7; second < Last * 60; second += 58 + lateBy()) {
+        ClockReading now = at(12, 5, 1998, second / 3600, second / 60 % 60);
+        now.second = second % 60;
+        check(now);
+    }
+    ASSERT_EQ(presenter.alerts.size(), static_cast<std::size_t>(Last - First));
+    for (int i = 0; i < Last - First; ++i) {
+        std::snprintf(text, sizeof text, "%02d:%02d", (First + i) / 60, (First + i) % 60);
+        ASSERT_EQ(presenter.alerts[static_cast<std::size_t>(i)].text, text);
+    }
 }
 
 }  // namespace

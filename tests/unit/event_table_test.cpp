@@ -37,7 +37,9 @@ TEST_F(EventTableTest, WholeRecordsAreReadAndARemainderIsIgnored) {
         writeRecords("Quillo!.dat", records, c.extra);
         EXPECT_EQ(loadEvents(nullptr), LoadResult::Loaded);
         EXPECT_EQ(EventTable.size(), c.expected);
-        if (c.expected == 0) EXPECT_EQ(EventTable.capacity(), 0u);
+        if (c.expected == 0) {
+            EXPECT_EQ(EventTable.capacity(), 0u);
+        }
     }
     EXPECT_TRUE(messages.shown.empty());
 }

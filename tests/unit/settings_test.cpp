@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/settings.h"
@@ -10,13 +11,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes u16(std::uint16_t v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
-
 // A settings file of `version` whose every byte after the version is `fill`,
 // cut to `size` bytes.
 Bytes fileOf(std::uint16_t version, std::size_t size, std::uint8_t fill = 0) {
-    Bytes b = u16(version);
-    b.resize(size, fill);
+    Bytes b(std::max<std::size_t>(size, 2), fill);
+    b[0] = static_cast<std::uint8_t>(version);
+    b[1] = static_cast<std::uint8_t>(version >> 8);
+    b.resize(size);
     return b;
 }
 

@@ -129,20 +129,22 @@ TEST_F(WriterKillTest, KilledWritersLeaveOnlyWholeFiles) {
     for (const EventRecord& r : tableA)
         if (r.deleted == 0) live.push_back(r);
     const std::vector<EventRecord> sorted(live.rbegin(), live.rend());  // B: C by text
-    const std::map<Bytes, std::string> eventStates{
-        {encodeAll(tableA), "A"}, {encodeAll(sorted), "B"}, {encodeAll(live), "C"}};
-    ASSERT_EQ(eventStates.size(), 3U);
+    using States = std::vector<std::pair<Bytes, std::string>>;
+    const States eventStates{{encodeAll(tableA), "A"}, {encodeAll(sorted), "B"}, {encodeAll(live), "C"}};
+    ASSERT_NE(eventStates[0].first, eventStates[1].first);
+    ASSERT_NE(eventStates[1].first, eventStates[2].first);
+    ASSERT_NE(eventStates[0].first, eventStates[2].first);
 
     Settings settings[2];
     settings[1].language = 1;
     settings[1].mainWindowPos.x = 640;
     settings[1].password.fill(0x5A);
-    const std::map<Bytes, std::string> settingsStates{{encodeBytes(settings[0]), "S1"},
-                                                      {encodeBytes(settings[1]), "S2"}};
-    ASSERT_EQ(settingsStates.size(), 2U);
-    auto stateOf = [](const std::map<Bytes, std::string>& states, const Bytes& content) {
-        const auto found = states.find(content);
-        return found == states.end() ? std::string("partial") : found->second;
+    const States settingsStates{{encodeBytes(settings[0]), "S1"}, {encodeBytes(settings[1]), "S2"}};
+    ASSERT_NE(settingsStates[0].first, settingsStates[1].first);
+    auto stateOf = [](const States& states, const Bytes& content) {
+        for (const auto& [bytes, name] : states)
+            if (bytes == content) return name;
+        return std::string("partial");
     };
 
     writeBytes(EventFileName, encodeAll(tableA));

@@ -1,0 +1,45 @@
+// The alert of a due event (template 700), and the presenter through which
+// the due check shows alerts, starts programs and beeps.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+
+#include "core/due_check.h"
+#include "platform/dialog.h"
+
+namespace quillo {
+
+// 1 when the user chose to delete the event in the last alert.
+extern std::uint32_t AlertDeleteRequested;
+
+// Runs the event editor on record CurrentIndex for "Move/edit"; true when the
+// editor had the record and CurrentEvent now holds it as the editor left it.
+// Empty while the program has no editor.
+extern std::function<bool(QWidget* owner)> EditEventForAlert;
+
+class EventAlertDialog : public Dialog {
+public:
+    EventAlertDialog(const AlertInfo& info, QWidget* owner);
+
+protected:
+    void initDialog() override;
+    void command(int id) override;
+    void closeRequest() override {}  // only the buttons end an alert
+
+private:
+    AlertInfo info_;
+};
+
+class QtAlertPresenter : public AlertPresenter {
+public:
+    explicit QtAlertPresenter(QWidget* owner) : owner_(owner) {}
+    int presentAlert(const AlertInfo& info) override;
+    void launchProgram(const std::string& program) override;
+    void beepSweep() override;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace quillo

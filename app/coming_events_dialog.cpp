@@ -1,0 +1,34 @@
+#include "app/coming_events_dialog.h"
+
+#include "core/clock.h"
+#include "core/coming_events.h"
+#include "core/settings.h"
+#include "platform/message_box.h"
+#include "resources/templates.h"
+
+namespace quillo {
+
+ComingEventsDialog::ComingEventsDialog(const QStringList& lines, QWidget* owner)
+    : Dialog(ComingEventsTemplate, owner), lines_(lines) {}
+
+void ComingEventsDialog::initDialog() {
+    centre();
+    if (AppSettings.language == 1) relabel(1);
+    listClear(IdComingList);
+    for (const QString& line : lines_) listAppend(IdComingList, line);
+}
+
+void ComingEventsDialog::command(int id) {
+    if (id == DidOk) dismiss(1);
+}
+
+void showComingEvents(QWidget* owner) {
+    QStringList lines;
+    for (const std::string& line : collectComingEvents(ownerOf(owner), readClock()))
+        lines.append(QString::fromStdString(line));
+    if (lines.isEmpty()) return;
+    ComingEventsDialog dialog(lines, owner);
+    dialog.run();
+}
+
+}  // namespace quillo

@@ -1,0 +1,67 @@
+#include "core/window_texts.h"
+
+#include <cstdio>
+
+#include "core/calendar.h"
+#include "core/message.h"
+
+namespace quillo {
+
+namespace {
+
+constexpr Text WeekdayNames[7] = {
+    {"Sonntag", "Sunday"},     {"Montag", "Monday"}, {"Dienstag", "Tuesday"}, {"Mittwoch", "Wednesday"},
+    {"Donnerstag", "Thursday"}, {"Freitag", "Friday"}, {"Samstag", "Saturday"},
+};
+
+// Weekly events name today's weekday this way in both languages.
+constexpr const char* LowerCaseWeekdays[7] = {"sonntag", "montag",  "dienstag", "mittwoch",
+                                               "donnerstag", "freitag", "samstag"};
+
+int weekdayOf(const ClockReading& now) {
+    return dayOfWeek(static_cast<unsigned>(now.year), static_cast<unsigned>(now.month), static_cast<unsigned>(now.day));
+}
+
+}  // namespace
+
+std::string mainWindowTitle(const ClockReading& now, int language, int periodSeconds) {
+    char title[96];
+    const char* name = pick(WeekdayNames[weekdayOf(now)], language);
+    if (periodSeconds == 1)
+        std::snprintf(title, sizeof title, "%s, %02d.%02d.%d - %02d:%02d:%02d", name, now.day, now.month, now.year,
+                      now.hour, now.minute, now.second);
+    else
+        std::snprintf(title, sizeof title, "%s, %02d.%02d.%d - %02d:%02d", name, now.day, now.month, now.year, now.hour,
+                      now.minute);
+    return title;
+}
+
+std::string alertTitle(AlertKind kind, int language) {
+    static constexpr Text Titles[3] = {
+        {"Quillo! - Event", "Quillo! - Event"},
+        {"Quillo! - Vorankündigung (1 Stunde)", "Quillo! - Advance notice (1 hour)"},
+        {"Quillo! - Vorankündigung (1 Tag)", "Quillo! - Advance notice (1 day)"},
+    };
+    return pick(Titles[static_cast<int>(kind)], language);
+}
+
+std::string alertDateLine(const AlertInfo& info, const ClockReading& now, int language) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Termin: %02d.%02d.%04d - %02d:%02d", info.day, info.month, info.year, info.hour,
+                  info.minute);
+    if (info.year == 0) std::snprintf(line, sizeof line, "Termin: %02d.%02d.", info.day, info.month);
+    if (info.month == 0) std::snprintf(line, sizeof line, "Termin: %02d. jeden Monats", info.day);
+    if (info.day == 0) std::snprintf(line, sizeof line, "Termin: %ss", LowerCaseWeekdays[weekdayOf(now)]);
+    std::string text = line;
+    if (language == 1) text.replace(0, 8, "Date:   ");
+    return text;
+}
+
+std::string alertCurrentLine(const ClockReading& now, int language) {
+    char line[64];
+    std::snprintf(line, sizeof line, language == 1 ? "Actual: %02d.%02d.%04d - %02d:%02d" : "Aktuell: %02d.%02d.%04d - %02d:%02d",
+                  now.day, now.month, now.year, now.hour, now.minute);
+    return line;
+}
+
+}  // namespace quillo

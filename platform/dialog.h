@@ -1,0 +1,141 @@
+// A window built from a DialogTemplate, with the program's way of handling
+// it: one handler for commands (push buttons, Enter, Escape), one for control
+// notifications, and hooks for opening, activation and the close request.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+#include "platform/dialog_template.h"
+
+class QTimer;
+
+namespace quillo {
+
+// Notifications a control sends to Dialog::control.
+enum class Notify {
+    Clicked,      // check box or radio button changed by the user
+    Changed,      // spin button value or entry text changed
+    Selected,     // list box, drop-down or value-set selection changed
+    Enter,        // Enter or double-click in a list box or value set
+};
+
+// A cell of a value set; rows and columns count from 1, row 0 means none.
+struct ValueSetCell {
+    int row = 0;
+    int column = 0;
+
+    bool operator==(const ValueSetCell&) const = default;
+};
+
+class Dialog : public QDialog {
+public:
+    // Builds the window and all its controls from `templ`, owned by `owner`.
+    Dialog(const DialogTemplate& templ, QWidget* owner);
+    ~Dialog() override;
+
+    const DialogTemplate& dialogTemplate() const { return templ_; }
+
+    // Runs the dialog modally (initDialog first) and gives its result.
+    int run();
+    // Opens the dialog without a modal loop (initDialog first).
+    void open() override;
+    // Ends the dialog with `result` (the result of run()).
+    void dismiss(int result);
+
+    // Controls by id. Texts are given as Qt shows them: on buttons, check
+    // boxes, radio buttons and group boxes "&" marks the mnemonic (see
+    // mnemonicText); statics, entry fields and spin buttons take the text as it
+    // stands. Setting values from code sends no notification.
+    QWidget* item(int id) const;
+    void setItemText(int id, const QString& text);
+    QString itemText(int id) const;
+    void enableItem(int id, bool enabled);
+    bool isItemEnabled(int id) const;
+    void setChecked(int id, bool checked);
+    bool isChecked(int id) const;
+    void setSpinRange(int id, int low, int high);
+    void setSpinValue(int id, int value);
+    int spinValue(int id) const;
+    void setTextLimit(int id, int characters);  // entry fields; 32 until set
+    // List boxes and drop-downs.
+    void listClear(int id);
+    void listAppend(int id, const QString& line);
+    int listCount(int id) const;
+    int listSelection(int id) const;  // -1 when nothing is selected
+    void listSelect(int id, int index);
+    QString listItemText(int id, int index) const;
+    // Value sets: a grid of text cells. Every cell starts enabled and empty;
+    // only enabled cells can be chosen by the user (click, arrow keys), and
+    // Enter or a double-click on the selected cell notifies Enter only when
+    // that cell is enabled. The code may select a disabled cell.
+    void valueSetSetSize(int id, int rows, int columns);
+    void valueSetSetText(int id, int row, int column, const QString& text);
+    QString valueSetText(int id, int row, int column) const;
+    void valueSetEnableCell(int id, int row, int column, bool enabled);
+    bool valueSetIsCellEnabled(int id, int row, int column) const;
+    void valueSetSelect(int id, int row, int column);  // row 0: no selection
+    ValueSetCell valueSetSelection(int id) const;
+
+    // Title and labels in `language` (0 German, 1 English) from the template;
+    // controls marked NotRelabelled keep their German text.
+    void relabel(int language);
+    void setTitle(const QString& title);
+
+    // Centres the window on the screen: (ScreenWidth - width) / 2 and
+    // (ScreenHeight - height) / 2, as signed numbers.
+    void centre();
+
+protected:
+    // Called once before the window is shown.
+    virtual void initDialog() {}
+    // A push button was pressed, the default button by Enter, or Escape (DidCancel).
+    virtual void command(int id) { (void)id; }
+    virtual void control(int id, Notify notification) { (void)id, (void)notification; }
+    // The window became active or inactive.
+    virtual void activated(bool active) { (void)active; }
+    // The user asked to close the window (title bar, window menu, Alt+F4).
+    // By default this is the cancel command. A close from code
+    // (QWidget::close, the application quitting) is not a request: it closes.
+    virtual void closeRequest() { command(DidCancel); }
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Neither ends the dialog (only dismiss does): reject() is the cancel
+    // command, as Escape gives it; accept() does nothing.
+    void reject() override;
+    void accept() override;
+
+private:
+    void buildControls();
+    QRect unitRect(int x, int y, int cx, int cy) const;
+    const ControlTemplate* controlTemplate(int id) const;
+    void applyTemplateText(const ControlTemplate& c, int language);
+    int focusedItem() const;
+    int defaultButton() const;
+
+    const DialogTemplate& templ_;
+    std::map<int, QWidget*> items_;
+    bool initialised_ = false;
+    bool dismissing_ = false;
+    bool rejecting_ = false;
+    double xUnit_ = 1;  // pels per dialog unit
+    double yUnit_ = 1;
+    int border_ = 0;    // pels of the drawn border of a dialog without title bar
+};
+
+// Turns a "~" mnemonic into Qt's "&" (and a literal "&" into "&&").
+QString mnemonicText(const char* text);
+
+// The text of a template entry in `language` (nullptr English: the German
+// text), with the mnemonic in Qt's form.
+QString templateText(const char* de, const char* en, int language);
+
+// Called with the template id when F1 is pressed in a dialog.
+void setHelpRequestHandler(std::function<void(int windowId)> handler);
+
+}  // namespace quillo

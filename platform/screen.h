@@ -1,0 +1,36 @@
+// Facts about the screen, and window places in the program's coordinates:
+// pels from the lower-left corner of the screen, y upwards, for the whole
+// frame of a window. X11 counts from the top; the conversion happens here only.
+#pragma once
+
+#include "core/settings.h"
+
+class QWidget;
+
+namespace quillo {
+
+extern int ScreenWidth;
+extern int ScreenHeight;
+extern int DeepColour;  // 1 when the display shows more than 256 colours
+
+// Reads ScreenWidth, ScreenHeight and DeepColour from the primary screen.
+void readScreenFacts();
+
+// Lower-left corner of the window's frame.
+int frameX(const QWidget* window);
+int frameY(const QWidget* window);
+int frameWidth(const QWidget* window);
+int frameHeight(const QWidget* window);
+
+// Moves the window so that its frame's lower-left corner is at x, y.
+void moveFrameTo(QWidget* window, int x, int y);
+
+// The window-position contract on opening, after readSettings gave 1: the
+// stored place, pulled onto the screen for the window's frame size, stored
+// back into `pos`, and the window moved there.
+void restoreWindowPos(QWidget* window, WindowPos& pos);
+
+// The window's current place and size, as the contract stores it on closing.
+void storeWindowPos(const QWidget* window, WindowPos& pos);
+
+}  // namespace quillo

@@ -1,0 +1,262 @@
+// The alert, the outdated-event question and the coming-events list, driven
+// offscreen by clicks and keys.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/alert_dialog.h"
+#include "app/coming_events_dialog.h"
+#include "app/old_event_dialog.h"
+#include "core/calendar.h"
+#include "core/event_table.h"
+#include "core/settings.h"
+#include "platform/message_box.h"
+#include "resources/templates.h"
+
+using namespace quillo;
+
+namespace {
+
+ClockReading may12At1430() {
+    ClockReading r;
+    r.day = 12;
+    r.month = 5;
+    r.year = 1998;
+    r.hour = 14;
+    r.minute = 30;
+    r.weekday = dayOfWeek(1998, 5, 12);
+    return r;
+}
+
+// Runs `dialog` modally; `act` runs once it is on the screen.
+int runWith(Dialog& dialog, std::function<void()> act) {
+    QTimer::singleShot(0, [act] { act(); });
+    return dialog.run();
+}
+
+QString textOf(Dialog& d, int id) {
+    if (auto* label = qobject_cast<QLabel*>(d.item(id))) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(d.item(id))) return button->text();
+    return {};
+}
+
+void sendClose(QWidget* w) {
+    QCloseEvent close;
+    QApplication::sendEvent(w, &close);
+}
+
+AlertInfo dentist(AlertKind kind) {
+    AlertInfo info;
+    info.day = 12;
+    info.month = 5;
+    info.year = 1998;
+    info.hour = 14;
+    info.minute = 30;
+    info.text = "Zahnarzt M\x81ller";  // code page 850: ü
+    info.kind = kind;
+    info.index = 0;
+    return info;
+}
+
+// Records message boxes instead of showing them.
+class Recorder : public MessagePort {
+public:
+    void showMessage(Owner, const std::string& title, const std::string& text, MessageButton) override {
+        shown.push_back(title + ": " + text);
+    }
+    std::vector<std::string> shown;
+};
+
+}  // namespace
+
+class AppDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        AppSettings = Settings{};
+        setClock([] { return may12At1430(); });
+        QVERIFY(dir_.isValid());
+        QDir::setCurrent(dir_.path());
+        QFile::remove("Quillo!.dat");
+        EventTable.clear();
+        setMessagePort(&messages_);
+        messages_.shown.clear();
+    }
+    void cleanup() { setMessagePort(nullptr); }
+
+    void alertShowsTheEventInGerman() {
+        EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
+        runWith(alert, [&] {
+            QCOMPARE(alert.windowTitle(), QString("Quillo! - Event"));
+            QCOMPARE(textOf(alert, IdAlertDateLine), QString("Termin: 12.05.1998 - 14:30"));
+            QCOMPARE(textOf(alert, IdAlertCurrentLine), QString("Aktuell: 12.05.1998 - 14:30"));
+            QCOMPARE(textOf(alert, IdAlertText), QString("Zahnarzt Müller"));
+            QCOMPARE(textOf(alert, IdAlertDelete), QString("Termin aus Datenbank &löschen"));
+            QVERIFY(alert.item(IdAlertDelete)->isEnabled());
+            alert.dismiss(1);
+        });
+    }
+
+    void noticesCannotDeleteAndAreTitledByKind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("deleteLabel");
+        QTest::newRow("one hour, German") << 1 << 0 << "Quillo! - Vorankündigung (1 Stunde)" << "Termin aus Datenbank &löschen";
+        QTest::newRow("one hour, English") << 1 << 1 << "Quillo! - Advance notice (1 hour)" << "Delete event";
+        QTest::newRow("one day, English") << 2 << 1 << "Quillo! - Advance notice (1 day)" << "Delete event";
+        QTest::newRow("one day, German") << 2 << 0 << "Quillo! - Vorankündigung (1 Tag)" << "Termin aus Datenbank &löschen";
+    }
+    void noticesCannotDeleteAndAreTitledByKind() {
+        QFETCH(int, kind);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, deleteLabel);
+        AppSettings.language = static_cast<std::uint16_t>(language);
+        EventAlertDialog alert(dentist(static_cast<AlertKind>(kind)), nullptr);
+        runWith(alert, [&] {
+            QCOMPARE(alert.windowTitle(), title);
+            QCOMPARE(textOf(alert, IdAlertDelete), deleteLabel);
+            QVERIFY(!alert.item(IdAlertDelete)->isEnabled());
+            if (language == 1) {
+                QCOMPARE(textOf(alert, IdAlertDateLine), QString("Date:   12.05.1998 - 14:30"));
+                QCOMPARE(textOf(alert, IdAlertCurrentLine), QString("Actual: 12.05.1998 - 14:30"));
+                QCOMPARE(textOf(alert, IdAlertMoveEdit), QString("&Move/edit event"));
+            }
+            alert.dismiss(1);
+        });
+    }
+
+    void alertEndsOnlyThroughItsButtons() {
+        AlertDeleteRequested = 1;
+        EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
+        runWith(alert, [&] {
+            sendClose(&alert);
+            QTest::keyClick(&alert, Qt::Key_Escape);
+            QApplication::processEvents();
+            QVERIFY(alert.isVisible());
+            QTest::mouseClick(qobject_cast<QPushButton*>(alert.item(DidOk)), Qt::LeftButton);
+        });
+        QCOMPARE(AlertDeleteRequested, 0u);  // cleared when it opened, OK keeps the event
+    }
+
+    void presenterReturnsTheDeleteChoice() {
+        QtAlertPresenter presenter(nullptr);
+        QTimer::singleShot(0, [] {
+            auto* alert = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            QVERIFY(alert);
+            QTest::mouseClick(qobject_cast<QPushButton*>(alert->item(IdAlertDelete)), Qt::LeftButton);
+        });
+        QCOMPARE(presenter.presentAlert(dentist(AlertKind::Event)), 1);
+    }
+
+    void oldEventDialogAnswers_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<uint>("deleteAll");
+        QTest::newRow("delete") << DidOk << 1 << 0u;
+        QTest::newRow("keep") << DidCancel << 2 << 0u;
+        QTest::newRow("delete all") << IdOldEventDeleteAll << 1 << 1u;
+    }
+    void oldEventDialogAnswers() {
+        QFETCH(int, button);
+        QFETCH(int, result);
+        QFETCH(uint, deleteAll);
+        DeleteAllOutdated = 0;
+        OldEventDialog dialog("11.05.1998 14.30 Zahnarzt", nullptr);
+        const int answer = runWith(dialog, [&] {
+            QCOMPARE(dialog.windowTitle(), QString("Quillo! - Alten Termin löschen?"));
+            QCOMPARE(textOf(dialog, IdOldEventLine), QString("11.05.1998 14.30 Zahnarzt"));
+            QCOMPARE(textOf(dialog, IdOldEventHeading), QString("Der folgende Termin ist veraltet:"));
+            sendClose(&dialog);
+            QVERIFY(dialog.isVisible());
+            QTest::mouseClick(qobject_cast<QPushButton*>(dialog.item(button)), Qt::LeftButton);
+        });
+        QCOMPARE(answer, result);
+        QCOMPARE(DeleteAllOutdated, deleteAll);
+    }
+
+    void oldEventDialogInEnglish() {
+        AppSettings.language = 1;
+        OldEventDialog dialog("line", nullptr);
+        const int answer = runWith(dialog, [&] {
+            QCOMPARE(dialog.windowTitle(), QString("Quillo! - Old events"));
+            QCOMPARE(textOf(dialog, IdOldEventHeading), QString("The following event is antiquated:"));
+            QCOMPARE(textOf(dialog, DidCancel), QString("&Cancel"));
+            QCOMPARE(textOf(dialog, IdOldEventDeleteAll), QString("Delete &all antiquated"));
+            QCOMPARE(textOf(dialog, DidOk), QString("&Delete"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);  // the keyboard's cancel keeps the event
+        });
+        QCOMPARE(answer, 2);
+    }
+
+    void comingEventsListTodayAndTomorrow() {
+        EventRecord today;
+        setRecordText(today, "heute");
+        today.day = 12;
+        today.month = 5;
+        today.year = 1998;
+        today.hour = 14;
+        today.minute = 30;
+        EventRecord tomorrow = today;
+        setRecordText(tomorrow, "morgen");
+        tomorrow.day = 13;
+        tomorrow.wholeDay = 1;
+        tomorrow.hour = tomorrow.minute = 0;
+        EventRecord later = today;
+        later.day = 14;
+        QFile file("Quillo!.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const EventRecord& r : {today, tomorrow, later}) {
+            const RecordBytes b = encodeRecord(r);
+            file.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size()));
+        }
+        file.close();
+
+        AppSettings.language = 1;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = true;
+            QCOMPARE(dialog->windowTitle(), QString("Quillo! - Coming dates"));
+            auto* list = qobject_cast<QListWidget*>(dialog->item(IdComingList));
+            QCOMPARE(list->count(), 2);
+            QCOMPARE(list->item(0)->text(), QString("12.05.1998 14:30 heute"));
+            QCOMPARE(list->item(1)->text(), QString("13.05.1998 --:-- morgen"));
+            sendClose(dialog);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QApplication::processEvents();
+            QVERIFY(dialog->isVisible());
+            QTest::mouseClick(qobject_cast<QPushButton*>(dialog->item(DidOk)), Qt::LeftButton);
+        });
+        showComingEvents(nullptr);
+        QVERIFY(shown);
+    }
+
+    void comingEventsWithNothingToListDoNotStay() {
+        QFile file("Quillo!.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        showComingEvents(nullptr);  // returns without waiting for anyone
+        QVERIFY(messages_.shown.empty());
+
+        QFile::remove("Quillo!.dat");
+        showComingEvents(nullptr);
+        QCOMPARE(messages_.shown, std::vector<std::string>{"FEHLER: 2!"});
+    }
+
+private:
+    QTemporaryDir dir_;
+    Recorder messages_;
+};
+
+QTEST_MAIN(AppDialogsTest)
+#include "app_dialogs_test.moc"
