@@ -1,0 +1,179 @@
+// The clock window offscreen: its title, its timer and its two ways to close.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/alert_dialog.h"
+#include "app/main_window.h"
+#include "core/calendar.h"
+#include "core/event_table.h"
+#include "core/file_io.h"
+#include "core/settings.h"
+#include "platform/screen.h"
+#include "resources/templates.h"
+
+using namespace quillo;
+
+namespace {
+
+ClockReading FakeNow;
+
+ClockReading at(int day, int month, int year, int hour, int minute, int second) {
+    ClockReading r;
+    r.day = day;
+    r.month = month;
+    r.year = year;
+    r.hour = hour;
+    r.minute = minute;
+    r.second = second;
+    r.weekday = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return r;
+}
+
+void writeEvents(const std::vector<EventRecord>& records) {
+    QFile file(EventFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const EventRecord& r : records) {
+        const RecordBytes b = encodeRecord(r);
+        file.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size()));
+    }
+}
+
+Settings readBack() {
+    QFile file(SettingsFileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    Settings s;
+    decodeSettings(s, {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+    return s;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        QDir::setCurrent(dir_.path());
+        QFile::remove(EventFileName);
+        QFile::remove(SettingsFileName);
+        AppSettings = Settings{};
+        AppSettings.listAtStart = 0;
+        EventTable.clear();
+        FakeNow = at(12, 5, 1998, 14, 30, 5);
+        setClock([] { return FakeNow; });
+        readScreenFacts();
+    }
+
+    void clockPeriodStaysWithinOneAndFiftyEightSeconds() {
+        const int cases[][2] = {{1, 1}, {58, 58}, {10, 10}, {0, 1}, {59, 58}, {60, 58}, {65535, 58}};
+        for (const auto& c : cases) QCOMPARE(clockPeriodFor(c[0]), c[1]);
+    }
+
+    void titleFollowsLanguageAndPeriod() {
+        MainWindow window;
+        window.open();
+        QCOMPARE(window.clockTimer().timerType(), Qt::PreciseTimer);
+        QCOMPARE(window.clockTimer().interval(), 1000);
+        window.tick();
+        QCOMPARE(window.windowTitle(), QString("Dienstag, 12.05.1998 - 14:30:05"));
+
+        // A changed setting takes effect at the next tick; the setting itself stays.
+        AppSettings.clockInterval = 58;
+        AppSettings.language = 1;
+        window.tick();
+        QCOMPARE(window.clockTimer().interval(), 58000);
+        QCOMPARE(window.windowTitle(), QString("Tuesday, 12.05.1998 - 14:30"));
+        AppSettings.clockInterval = 0;
+        window.tick();
+        QCOMPARE(window.clockTimer().interval(), 1000);
+        QCOMPARE(AppSettings.clockInterval, 0);
+        window.dismiss(1);
+    }
+
+    void buttonsAreRelabelledOnActivation() {
+        MainWindow window;
+        window.open();
+        AppSettings.language = 1;
+        QApplication::setActiveWindow(&window);
+        QTRY_COMPARE(qobject_cast<QPushButton*>(window.item(IdMainDates))->text(), QString("&Dates"));
+        QCOMPARE(qobject_cast<QPushButton*>(window.item(IdMainCalendar))->text(), QString("&Calendar"));
+        QCOMPARE(qobject_cast<QPushButton*>(window.item(IdMainInfoSetup))->text(), QString("&Info/Setup"));
+        QCOMPARE(qobject_cast<QPushButton*>(window.item(IdMainHelp))->text(), QString("&Help"));
+        QCOMPARE(qobject_cast<QPushButton*>(window.item(IdMainEnd))->text(), QString("&End"));
+        window.dismiss(1);
+    }
+
+    void theClockGoesOnWhileAnAlertIsOpen() {
+        EventRecord dentist;
+        setRecordText(dentist, "Zahnarzt");
+        dentist.day = 12;
+        dentist.month = 5;
+        dentist.year = 1998;
+        dentist.hour = 14;
+        dentist.minute = 30;
+        writeEvents({dentist});
+
+        MainWindow window;
+        window.open();
+        QString titleUnderAlert;
+        bool alertSeen = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* alert = dynamic_cast<EventAlertDialog*>(QApplication::activeModalWidget());
+            if (alert == nullptr) return;
+            alertSeen = true;
+            // The clock timer fires inside the alert's own loop.
+            FakeNow.second = 30;
+            if (window.windowTitle().endsWith("14:30:30")) {
+                titleUnderAlert = window.windowTitle();
+                QTest::mouseClick(qobject_cast<QPushButton*>(alert->item(DidOk)), Qt::LeftButton);
+            }
+        });
+        watch.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!titleUnderAlert.isEmpty(), 5000);
+        QVERIFY(alertSeen);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        // The alert was stamped and saved: it does not come again.
+        QCOMPARE(EventTable.at(0).lastDay, 12);
+        window.dismiss(1);
+    }
+
+    void onlyEndStoresThePosition() {
+        {
+            MainWindow window;
+            window.open();
+            moveFrameTo(&window, 40, 50);
+            QTest::mouseClick(qobject_cast<QPushButton*>(window.item(IdMainEnd)), Qt::LeftButton);
+        }
+        const Settings afterEnd = readBack();
+        QCOMPARE(afterEnd.mainWindowPos.x, 40);
+        QCOMPARE(afterEnd.mainWindowPos.y, 50);
+
+        {
+            MainWindow window;
+            window.open();  // reads the settings and goes back to 40, 50
+            QTRY_COMPARE(frameX(&window), 40);
+            moveFrameTo(&window, 200, 100);
+            QCloseEvent close;
+            close.setAccepted(false);
+            // A close request from the window manager arrives as a spontaneous event.
+            QApplication::sendEvent(&window, &close);
+            window.dismiss(1);
+        }
+        const Settings afterClose = readBack();
+        QCOMPARE(afterClose.mainWindowPos.x, 40);
+        QCOMPARE(afterClose.mainWindowPos.y, 50);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
