@@ -16,6 +16,18 @@ int dayOfWeek(unsigned year, unsigned month, unsigned day) {
     return static_cast<int>(w);
 }
 
+ClockReading clockReadingAt(int day, int month, int year, int hour, int minute, int second) {
+    ClockReading r;
+    r.day = day;
+    r.month = month;
+    r.year = year;
+    r.hour = hour;
+    r.minute = minute;
+    r.second = second;
+    r.weekday = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return r;
+}
+
 bool eventFallsOn(const EventRecord& r, unsigned day, unsigned month, unsigned year, int weekday) {
     if (r.deleted == 1) return false;
     return (r.day == day && r.month == month && r.year == year) ||

@@ -23,16 +23,7 @@ using namespace quillo;
 
 namespace {
 
-ClockReading may12At1430() {
-    ClockReading r;
-    r.day = 12;
-    r.month = 5;
-    r.year = 1998;
-    r.hour = 14;
-    r.minute = 30;
-    r.weekday = dayOfWeek(1998, 5, 12);
-    return r;
-}
+ClockReading may12At1430() { return clockReadingAt(12, 5, 1998, 14, 30); }
 
 // Runs `dialog` modally; `act` runs once it is on the screen.
 int runWith(Dialog& dialog, std::function<void()> act) {

@@ -22,15 +22,7 @@ namespace {
 ClockReading FakeNow;
 
 ClockReading at(int day, int month, int year, int hour, int minute, int second) {
-    ClockReading r;
-    r.day = day;
-    r.month = month;
-    r.year = year;
-    r.hour = hour;
-    r.minute = minute;
-    r.second = second;
-    r.weekday = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return r;
+    return clockReadingAt(day, month, year, hour, minute, second);
 }
 
 void writeEvents(const std::vector<EventRecord>& records) {

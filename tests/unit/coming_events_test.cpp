@@ -20,14 +20,7 @@ using test::yearly;
 using Texts = std::vector<std::string>;
 
 ClockReading on(int day, int month, int year, int hour = 10, int minute = 0) {
-    ClockReading r;
-    r.day = day;
-    r.month = month;
-    r.year = year;
-    r.hour = hour;
-    r.minute = minute;
-    r.weekday = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return r;
+    return clockReadingAt(day, month, year, hour, minute);
 }
 
 EventRecord shownOn(EventRecord r, int day, int month, int year) {

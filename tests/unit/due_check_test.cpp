@@ -16,16 +16,7 @@ using test::weekly;
 using test::wholeDay;
 using test::yearly;
 
-ClockReading at(int day, int month, int year, int hour, int minute) {
-    ClockReading r;
-    r.day = day;
-    r.month = month;
-    r.year = year;
-    r.hour = hour;
-    r.minute = minute;
-    r.weekday = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return r;
-}
+ClockReading at(int day, int month, int year, int hour, int minute) { return clockReadingAt(day, month, year, hour, minute); }
 
 EventRecord with(EventRecord r, std::function<void(EventRecord&)> change) {
     change(r);

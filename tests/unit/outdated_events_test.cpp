@@ -21,16 +21,7 @@ using test::wholeDay;
 using test::yearly;
 using Texts = std::vector<std::string>;
 
-ClockReading at(int day, int month, int year, int hour, int minute) {
-    ClockReading r;
-    r.day = day;
-    r.month = month;
-    r.year = year;
-    r.hour = hour;
-    r.minute = minute;
-    r.weekday = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return r;
-}
+ClockReading at(int day, int month, int year, int hour, int minute) { return clockReadingAt(day, month, year, hour, minute); }
 
 EventRecord marked(EventRecord r) {
     r.deleted = 1;
