@@ -1,0 +1,177 @@
+// Writes and reads the files the end-to-end tests hand to the real program,
+// through the program's own encoders:
+//
+//   quillo_fixture settings FILE [field=value ...]   write a settings file (defaults + fields)
+//   quillo_fixture event FILE [field=value ...]      append one event record
+//   quillo_fixture list FILE                         one line per record, field=value ...
+//
+// Field names are the record's own (listAtStart, clockInterval, day, startProgram, ...);
+// `text` is UTF-8 and stored in code page 850.
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/event_record.h"
+#include "core/settings.h"
+
+namespace {
+
+using namespace quillo;
+
+template <class Record>
+struct Field {
+    const char* name;
+    std::function<bool(Record&, std::string_view)> set;
+    std::function<std::string(const Record&)> get;
+};
+
+template <class Record, class T>
+Field<Record> number(const char* name, T Record::*member) {
+    return {
+        name,
+        [member](Record& r, std::string_view value) {
+            long long parsed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+            if (ec != std::errc() || end != value.data() + value.size()) return false;
+            if (parsed < static_cast<long long>(std::numeric_limits<T>::min()) ||
+                parsed > static_cast<long long>(std::numeric_limits<T>::max()))
+                return false;
+            r.*member = static_cast<T>(parsed);
+            return true;
+        },
+        [member](const Record& r) { return std::to_string(r.*member); },
+    };
+}
+
+const std::vector<Field<Settings>>& settingsFields() {
+    static const std::vector<Field<Settings>> fields = {
+        number("minimizeAtStart", &Settings::minimizeAtStart),
+        number("clockInterval", &Settings::clockInterval),
+        number("language", &Settings::language),
+        number("alwaysOnTop", &Settings::alwaysOnTop),
+        number("passwordEnabled", &Settings::passwordEnabled),
+        number("saverIdleMinutes", &Settings::saverIdleMinutes),
+        number("listAtExit", &Settings::listAtExit),
+        number("listAtStart", &Settings::listAtStart),
+        number("mouseFocus", &Settings::mouseFocus),
+        number("activateCornerOn", &Settings::activateCornerOn),
+        number("blockCornerOn", &Settings::blockCornerOn),
+    };
+    return fields;
+}
+
+const std::vector<Field<EventRecord>>& eventFields() {
+    static const std::vector<Field<EventRecord>> fields = {
+        number("day", &EventRecord::day),
+        number("month", &EventRecord::month),
+        number("year", &EventRecord::year),
+        number("hour", &EventRecord::hour),
+        number("minute", &EventRecord::minute),
+        number("warnDayBefore", &EventRecord::warnDayBefore),
+        number("warnHourBefore", &EventRecord::warnHourBefore),
+        number("wholeDay", &EventRecord::wholeDay),
+        number("startProgram", &EventRecord::startProgram),
+        number("everyMonth", &EventRecord::everyMonth),
+        number("onMonday", &EventRecord::onMonday),
+        number("onTuesday", &EventRecord::onTuesday),
+        number("onWednesday", &EventRecord::onWednesday),
+        number("onThursday", &EventRecord::onThursday),
+        number("onFriday", &EventRecord::onFriday),
+        number("onSaturday", &EventRecord::onSaturday),
+        number("onSunday", &EventRecord::onSunday),
+        number("everyYear", &EventRecord::everyYear),
+        number("sound", &EventRecord::sound),
+        number("deleted", &EventRecord::deleted),
+        number("lastDay", &EventRecord::lastDay),
+        number("lastMonth", &EventRecord::lastMonth),
+        number("lastYear", &EventRecord::lastYear),
+        {
+            "text",
+            [](EventRecord& r, std::string_view value) {
+                const auto cp850 = utf8ToCp850(value);
+                if (!cp850 || cp850->size() > MaxTextLength) return false;
+                setRecordText(r, *cp850);
+                return true;
+            },
+            [](const EventRecord& r) { return cp850ToUtf8(recordText(r)); },
+        },
+    };
+    return fields;
+}
+
+template <class Record>
+bool applyFields(Record& record, const std::vector<Field<Record>>& fields, int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto eq = arg.find('=');
+        const std::string_view name = arg.substr(0, eq);
+        const Field<Record>* field = nullptr;
+        for (const auto& f : fields)
+            if (name == f.name) field = &f;
+        if (eq == std::string_view::npos || field == nullptr || !field->set(record, arg.substr(eq + 1))) {
+            std::fprintf(stderr, "quillo_fixture: bad field '%s'\n", argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeBytes(const char* path, const char* mode, const std::uint8_t* bytes, std::size_t size) {
+    std::FILE* file = std::fopen(path, mode);
+    if (file == nullptr) {
+        std::perror(path);
+        return false;
+    }
+    const bool written = std::fwrite(bytes, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) std::fprintf(stderr, "quillo_fixture: cannot write %s\n", path);
+    return written && closed;
+}
+
+int listEvents(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::perror(path);
+        return 1;
+    }
+    RecordBytes bytes{};
+    while (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
+        const EventRecord record = decodeRecord(bytes.data());
+        std::string line;
+        for (const auto& f : eventFields()) line += std::string(line.empty() ? "" : " ") + f.name + "=" + f.get(record);
+        std::printf("%s\n", line.c_str());
+    }
+    std::fclose(file);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: quillo_fixture settings|event|list FILE [field=value ...]\n");
+        return 2;
+    }
+    const std::string_view what = argv[1];
+    const char* path = argv[2];
+    if (what == "settings") {
+        Settings settings;
+        if (!applyFields(settings, settingsFields(), argc - 3, argv + 3)) return 2;
+        const auto bytes = encodeSettings(settings);
+        return writeBytes(path, "wb", bytes.data(), bytes.size()) ? 0 : 1;
+    }
+    if (what == "event") {
+        EventRecord record;
+        if (!applyFields(record, eventFields(), argc - 3, argv + 3)) return 2;
+        const RecordBytes bytes = encodeRecord(record);
+        return writeBytes(path, "ab", bytes.data(), bytes.size()) ? 0 : 1;
+    }
+    if (what == "list" && argc == 3) return listEvents(path);
+    std::fprintf(stderr, "quillo_fixture: unknown command '%s'\n", argv[1]);
+    return 2;
+}
