@@ -22,6 +22,11 @@ void ComingEventsDialog::command(int id) {
     if (id == DidOk) dismiss(1);
 }
 
+void ComingEventsDialog::control(int id, Notify notification) {
+    // The list has the focus when the dialog opens: Enter there means OK.
+    if (id == IdComingList && notification == Notify::Enter) command(DidOk);
+}
+
 void showComingEvents(QWidget* owner) {
     QStringList lines;
     for (const std::string& line : collectComingEvents(ownerOf(owner), readClock()))

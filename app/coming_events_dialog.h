@@ -14,6 +14,7 @@ public:
 protected:
     void initDialog() override;
     void command(int id) override;
+    void control(int id, Notify notification) override;
     void closeRequest() override {}  // only OK closes it
 
 private:
