@@ -11,6 +11,9 @@
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/window_texts.h"
+#include "dialogs/event_editor.h"
+#include "dialogs/event_list.h"
+#include "dialogs/about_dialog.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
@@ -26,6 +29,7 @@ int clockPeriodFor(int clockInterval) {
 }
 
 MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this) {
+    EditEventForAlert = editEventForAlert;
     // A coarse timer may slip past a whole wall-clock minute.
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
@@ -90,6 +94,8 @@ void MainWindow::activated(bool) { relabelButtons(); }
 
 void MainWindow::command(int id) {
     switch (id) {
+    case IdMainInfoSetup: runAboutDialog(this); break;
+    case IdMainDates: runEventList(this); break;
     case IdMainHelp: showHelpPage(gettingStartedPage(AppSettings.language)); break;
     case IdMainEnd:
         storeWindowPos(this, AppSettings.mainWindowPos);

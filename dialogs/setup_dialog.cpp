@@ -1,0 +1,143 @@
+#include "dialogs/setup_dialog.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "core/password.h"
+#include "core/settings.h"
+#include "core/setup_choices.h"
+#include "dialogs/password_dialog.h"
+#include "platform/message_box.h"
+#include "platform/screen.h"
+#include "resources/templates_setup.h"
+
+namespace quillo {
+
+namespace {
+
+// Check boxes that edit a flag of their own (the saver animations aside).
+struct FlagBox {
+    int id;
+    std::uint32_t Settings::*field;
+};
+constexpr FlagBox FlagBoxes[] = {
+    {IdSetupMinimizeAtStart, &Settings::minimizeAtStart},
+    {IdSetupAlwaysOnTop, &Settings::alwaysOnTop},
+    {IdSetupMouseFocus, &Settings::mouseFocus},
+    {IdSetupListAtStart, &Settings::listAtStart},
+    {IdSetupListAtExit, &Settings::listAtExit},
+    {IdSetupWormThick, &Settings::wormThickLines},
+    {IdSetupSwarmThick, &Settings::swarmThickLines},
+    {IdSetupSwarmColour, &Settings::swarmColorChange},
+    {IdSetupPuzzleSlow, &Settings::puzzleSlow},
+    {IdSetupPasswordOn, &Settings::passwordEnabled},
+    {IdSetupActivateOn, &Settings::activateCornerOn},
+    {IdSetupBlockOn, &Settings::blockCornerOn},
+};
+
+// Spin buttons, their field and their limits.
+struct SpinField {
+    int id;
+    std::uint16_t Settings::*field;
+    int low;
+    int high;
+};
+constexpr SpinField SpinFields[] = {
+    {IdSetupIdleMinutes, &Settings::saverIdleMinutes, 0, 30},
+    {IdSetupSwarmCount, &Settings::swarmCount, 2, 300},
+    {IdSetupWormCount, &Settings::wormCount, 1, 300},
+    {IdSetupEyesCount, &Settings::eyesCount, 2, 10},
+    {IdSetupTorchSize, &Settings::torchSize, 5, 48},
+    {IdSetupSwarmSpeed, &Settings::swarmSpeed, 1, 25},
+    {IdSetupSwarmHunted, &Settings::swarmHunted, 1, 9},
+};
+
+}  // namespace
+
+SetupDialog::SetupDialog(QWidget* owner) : Dialog(SetupDialogTemplate, owner) {}
+
+void SetupDialog::initDialog() {
+    screenWidth_ = ScreenWidth;
+    screenHeight_ = ScreenHeight;
+    centre();
+    const Settings& s = AppSettings;
+
+    for (std::size_t i = 0; i < SaverAnimationCount; ++i) setChecked(SaverCheckBoxIds[i], s.saverEnabled[i] == 1);
+    for (const FlagBox& box : FlagBoxes) setChecked(box.id, s.*box.field == 1);
+
+    // A value that is neither choice ticks neither radio button.
+    setChecked(IdSetupSecondsOff, s.clockInterval == 58);
+    setChecked(IdSetupSecondsOn, s.clockInterval == 1);
+    setChecked(IdSetupGerman, s.language == 0);
+    setChecked(IdSetupEnglish, s.language == 1);
+
+    for (const SpinField& spin : SpinFields) {
+        setSpinRange(spin.id, spin.low, spin.high);
+        setSpinValue(spin.id, s.*spin.field);
+    }
+
+    listClear(IdSetupPartSize);
+    for (const char* size : PuzzlePartSizes) listAppend(IdSetupPartSize, size);
+    listSelect(IdSetupPartSize, s.puzzlePartSize);
+
+    // A stored point that is no corner of this screen ticks no radio button.
+    const auto tick = [this](int first, std::int32_t x, std::int32_t y) {
+        if (const auto corner = cornerAt({x, y}, screenWidth_, screenHeight_))
+            setChecked(first + static_cast<int>(*corner), true);
+    };
+    tick(IdSetupActivateFirst, s.activateCornerX, s.activateCornerY);
+    tick(IdSetupBlockFirst, s.blockCornerX, s.blockCornerY);
+
+    if (s.language == 1) relabel(1);
+}
+
+void SetupDialog::store() {
+    Settings& s = AppSettings;
+    for (std::size_t i = 0; i < SaverAnimationCount; ++i) s.saverEnabled[i] = isChecked(SaverCheckBoxIds[i]) ? 1 : 0;
+    for (const FlagBox& box : FlagBoxes) s.*box.field = isChecked(box.id) ? 1 : 0;
+
+    const int partSize = listSelection(IdSetupPartSize);
+    s.puzzlePartSize = static_cast<std::uint16_t>(partSize >= 0 ? partSize : 0);
+
+    for (const SpinField& spin : SpinFields) s.*spin.field = static_cast<std::uint16_t>(spinValue(spin.id));
+
+    const auto ticked = [this](int first) -> std::optional<Corner> {
+        for (int i = 0; i < CornerCount; ++i)
+            if (isChecked(first + i)) return static_cast<Corner>(i);
+        return std::nullopt;
+    };
+    storeCorners(s, ticked(IdSetupActivateFirst), ticked(IdSetupBlockFirst), screenWidth_, screenHeight_);
+
+    // Neither radio ticked (an unknown stored value) keeps the value.
+    if (isChecked(IdSetupSecondsOff)) s.clockInterval = 58;
+    if (isChecked(IdSetupSecondsOn)) s.clockInterval = 1;
+    if (isChecked(IdSetupGerman)) s.language = 0;
+    if (isChecked(IdSetupEnglish)) s.language = 1;
+
+    if (s.passwordEnabled == 0)
+        clearPassword(s);
+    else if (!hasPassword(s))
+        runPasswordSequence(this);
+
+    writeSettings(ownerOf(this));
+}
+
+void SetupDialog::command(int id) {
+    switch (id) {
+    case DidOk:
+        store();
+        dismiss(Stored);
+        break;
+    case DidCancel: dismiss(Cancelled); break;
+    case IdSetupPasswordButton:
+        // Replaces the stored password without asking for the old one; it
+        // stays in memory whatever closes the dialog.
+        AppSettings.passwordEnabled = 1;
+        runPasswordSequence(this);
+        setChecked(IdSetupPasswordOn, AppSettings.passwordEnabled == 1);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace quillo

@@ -1,0 +1,417 @@
+// The event list and the search offscreen, driven by clicks and keys: the
+// lines, the purge on opening, delete, sort, search, the way to the editor and
+// back, the window position, and the main window's button that opens it.
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/main_window.h"
+#include "core/calendar.h"
+#include "core/event_table.h"
+#include "dialogs/event_editor.h"
+#include "dialogs/event_list.h"
+#include "dialogs/search_dialog.h"
+#include "platform/screen.h"
+#include "resources/templates.h"
+#include "resources/templates_events.h"
+#include "tests/gui/event_dialogs_support.h"
+
+using namespace quillo;
+using namespace quillo::guitest;
+
+namespace {
+
+ClockReading now() { return clockReadingAt(12, 5, 1998, 14, 30); }
+
+QListWidget* listOf(Dialog& d) { return qobject_cast<QListWidget*>(d.item(IdListLines)); }
+
+QStringList linesOf(Dialog& d) {
+    QStringList lines;
+    for (int i = 0; i < d.listCount(IdListLines); ++i) lines << d.listItemText(IdListLines, i);
+    return lines;
+}
+
+void clickLine(Dialog& d, int index) {
+    QListWidget* list = listOf(d);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+}
+
+void doubleClickLine(Dialog& d, int index) {
+    QListWidget* list = listOf(d);
+    const QPoint at = list->visualItemRect(list->item(index)).center();
+    // The view takes a double click only on the line its last press was on.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+EventRecord marked(EventRecord r) {
+    r.deleted = 1;
+    return r;
+}
+
+EventRecord wholeDay(EventRecord r) {
+    r.wholeDay = 1;
+    r.hour = r.minute = 0;
+    return r;
+}
+
+EventRecord texted(const char* text) { return makeEvent(text, 1, 1, 2001, 10, 0); }
+
+using ListAct = std::function<void(EventListDialog&)>;
+
+void runList(const ListAct& act) {
+    EventListDialog list(nullptr);
+    runWith<EventListDialog>(list, [&](EventListDialog& d) {
+        act(d);
+        if (d.isVisible()) click(d, DidOk);
+    });
+}
+
+}  // namespace
+
+class EventListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        QDir::setCurrent(dir_.path());
+        QFile::remove(EventFileName);
+        QFile::remove(SettingsFileName);
+        QFile::remove(TempFileName);
+        AppSettings = Settings{};
+        EventTable.clear();
+        CurrentEvent = EventRecord{};
+        CurrentIndex = 0;
+        PurgePending = 0;
+        SharedText[0] = '\0';
+        setClock([] { return now(); });
+        setMessagePort(&messages_);
+        messages_.shown.clear();
+        readScreenFacts();
+    }
+    void cleanup() {
+        cancelPendingPolls();
+        setMessagePort(nullptr);
+    }
+
+    void showsEveryRecordAsALineInFileOrder_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("labels");  // 508, 506, 507, 509, 502, 505, 503, 504, 1
+        QTest::addColumn<QString>("markedLine");
+        QTest::newRow("German") << 0 << "Quillo! - Terminübersicht"
+                                << QStringList{"Sortieren nach:", "&Datum", "&Text", "&Kalender", "&Neu", "&Ändern",
+                                               "&Löschen", "&Suchen", "&Ok"}
+                                << "**.**.**** **:** Eintrag wird gelöscht!";
+        QTest::newRow("English") << 1 << "Quillo! - Event overview"
+                                 << QStringList{"Sort by", "&Date", "&Text", "&Calendar", "&New", "&Edit", "De&lete",
+                                                "&Search", "&Ok"}
+                                 << "**.**.**** **:** Event will be deleted!";
+    }
+    void showsEveryRecordAsALineInFileOrder() {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, markedLine);
+        Settings s;
+        s.language = static_cast<std::uint16_t>(language);
+        writeSettingsFile(s);
+        AppSettings = s;  // as the main window has read it
+        EventRecord yearly = wholeDay(makeEvent("Heiligabend", 24, 12, 0));
+        yearly.everyYear = 1;
+        EventRecord monthly = makeEvent("Miete", 1, 0, 0, 8, 5);
+        monthly.everyMonth = 1;
+        EventRecord weekly = wholeDay(makeEvent("Markt", 0, 0, 0));
+        weekly.onSaturday = weekly.onMonday = 1;
+        writeEvents({makeEvent("Zahnarzt M\x81ller", 12, 5, 1998, 14, 30), yearly, marked(texted("weg")), monthly,
+                     weekly, wholeDay(makeEvent("Urlaub", 3, 1, 2001))});
+        runList([&](EventListDialog& d) {
+            QCOMPARE(d.windowTitle(), title);
+            QStringList shown;
+            for (int id : {IdListSortLabel, IdListSortByDate, IdListSortByText, IdListCalendar, IdListNew, IdListEdit,
+                           IdListDelete, IdListSearch, DidOk})
+                shown << d.itemText(id);
+            QCOMPARE(shown, labels);
+            QCOMPARE(linesOf(d), (QStringList{"12.05.1998 14:30 Zahnarzt Müller", "24.12.---- --:-- Heiligabend",
+                                              markedLine, "01.--.---- 08:05 Miete", "--.--.---- --:-- Markt",
+                                              "03.01.2001 --:-- Urlaub"}));
+        });
+    }
+
+    void purgesMarkedRecordsOnOpeningOnlyWhenPending_data() {
+        QTest::addColumn<uint>("pending");
+        QTest::newRow("pending: purged") << 1u;
+        QTest::newRow("not pending: shown") << 0u;
+    }
+    void purgesMarkedRecordsOnOpeningOnlyWhenPending() {
+        QFETCH(uint, pending);
+        writeEvents({texted("a"), marked(texted("b")), texted("c")});
+        PurgePending = pending;
+        CurrentIndex = 2;  // not what a purge removes
+        QStringList lines;
+        runList([&](EventListDialog& d) { lines = linesOf(d); });
+        if (pending == 1) {
+            QCOMPARE(lines, (QStringList{"01.01.2001 10:00 a", "01.01.2001 10:00 c"}));
+            QVERIFY(eventFileBytes() == bytesOf({texted("a"), texted("c")}));
+        } else {
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[1], QString("**.**.**** **:** Eintrag wird gelöscht!"));
+        }
+        QCOMPARE(PurgePending, 0u);
+    }
+
+    void deleteRemovesTheSelectedEventWithoutAQuestion() {
+        writeEvents({texted("a"), texted("b"), texted("c")});
+        runList([](EventListDialog& d) {
+            clickLine(d, 1);
+            click(d, IdListDelete);
+            QCOMPARE(linesOf(d), (QStringList{"01.01.2001 10:00 a", "01.01.2001 10:00 c"}));
+            QCOMPARE(EventTable.size(), std::size_t{2});  // reloaded at once
+        });
+        QVERIFY(messages_.shown.empty());
+        QVERIFY(eventFileBytes() == bytesOf({texted("a"), texted("c")}));
+    }
+
+    void editAndDeleteWithoutASelectionSayNoneIsChosen_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("edit") << IdListEdit << 0 << "FEHLER: Kein Termin angewählt!";
+        QTest::newRow("delete") << IdListDelete << 0 << "FEHLER: Kein Termin angewählt!";
+        QTest::newRow("delete, English") << IdListDelete << 1 << "ERROR: No Date choosen!";
+    }
+    void editAndDeleteWithoutASelectionSayNoneIsChosen() {
+        QFETCH(int, button);
+        QFETCH(int, language);
+        QFETCH(QString, message);
+        AppSettings.language = static_cast<std::uint16_t>(language);
+        writeEvents({texted("a"), texted("b")});
+        bool editorOpened = false;
+        runList([&](EventListDialog& d) {
+            onModal<EventEditDialog>([&](EventEditDialog& e) {
+                editorOpened = true;
+                e.dismiss(1);
+            });
+            click(d, button);
+            QCOMPARE(d.listCount(IdListLines), 2);
+        });
+        QCoreApplication::processEvents();
+        QVERIFY(!editorOpened);
+        QCOMPARE(messages_.shown.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(messages_.shown[0].text), message);
+        QVERIFY(messages_.shown[0].button == MessageButton::Cancel);
+        QVERIFY(eventFileBytes() == bytesOf({texted("a"), texted("b")}));
+    }
+
+    void sortsByDateAndByText() {
+        EventRecord weekly = makeEvent("b weekly", 0, 0, 0, 9, 0);
+        weekly.onMonday = 1;
+        EventRecord monthly3 = makeEvent("c monthly", 3, 0, 0);
+        monthly3.everyMonth = 1;
+        EventRecord monthly1 = monthly3;
+        monthly1.day = 1;
+        setRecordText(monthly1, "e monthly");
+        EventRecord yearly = makeEvent("d yearly", 1, 2, 0);
+        yearly.everyYear = 1;
+        const EventRecord timed = makeEvent("a one-time", 5, 3, 2000, 10, 0);
+        const EventRecord allDay = wholeDay(makeEvent("f one-time", 5, 3, 2000));
+        writeEvents({timed, weekly, monthly3, yearly, allDay, monthly1, marked(texted("g"))});
+        runList([&](EventListDialog& d) {
+            click(d, IdListSortByDate);
+            QCOMPARE(linesOf(d), (QStringList{"--.--.---- 09:00 b weekly", "01.--.---- 00:00 e monthly",
+                                              "03.--.---- 00:00 c monthly", "01.02.---- 00:00 d yearly",
+                                              "05.03.2000 --:-- f one-time", "05.03.2000 10:00 a one-time"}));
+            QVERIFY(eventFileBytes() == bytesOf({weekly, monthly1, monthly3, yearly, allDay, timed}));
+            click(d, IdListSortByText);
+            QCOMPARE(linesOf(d), (QStringList{"05.03.2000 10:00 a one-time", "--.--.---- 09:00 b weekly",
+                                              "03.--.---- 00:00 c monthly", "01.02.---- 00:00 d yearly",
+                                              "01.--.---- 00:00 e monthly", "05.03.2000 --:-- f one-time"}));
+            QVERIFY(eventFileBytes() == bytesOf({timed, weekly, monthly3, yearly, monthly1, allDay}));
+            QCOMPARE(EventTable.size(), std::size_t{6});  // loaded again after the sort
+            QCOMPARE(EventTable[0].deleted, 0u);
+        });
+    }
+
+    void searchSelectsTheFirstUnmarkedMatchAsTheTopLine_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("hit, scrolled to the top") << "Haar" << DidOk << 20;
+        QTest::newRow("only a marked record holds it") << "Geheim" << DidOk << 7;
+        QTest::newRow("capitals matter") << "zahnarzt" << DidOk << 7;
+        QTest::newRow("an empty pattern: the first unmarked") << "" << DidOk << 1;
+        QTest::newRow("Cancel") << "Haar" << DidCancel << -1;
+    }
+    void searchSelectsTheFirstUnmarkedMatchAsTheTopLine() {
+        QFETCH(QString, pattern);
+        QFETCH(int, answer);
+        QFETCH(int, selected);
+        std::vector<EventRecord> records;
+        for (int i = 0; i < 40; ++i) records.push_back(texted(qPrintable(QString("Termin %1").arg(i))));
+        records[0] = marked(texted("Geheimsache"));
+        setRecordText(records[20], "Friseur Haarschnitt");
+        setRecordText(records[30], "Zahnarzt");
+        writeEvents(records);
+        runList([&](EventListDialog& d) {
+            CurrentIndex = 7;  // from an earlier choice
+            int result = 0;
+            onModal<SearchDialog>([&](SearchDialog& s) {
+                QCOMPARE(s.windowTitle(), QString("Quillo! - Termin suchen"));
+                QVERIFY(!closeFromWindowManager(&s));
+                typeInto(s, IdSearchPattern, pattern);
+                click(s, answer);
+                result = s.result();
+            });
+            click(d, IdListSearch);
+            QCOMPARE(result, answer == DidOk ? 1 : 2);
+            QCOMPARE(d.listSelection(IdListLines), selected);
+            if (selected == 20) {
+                QListWidget* list = listOf(d);
+                QCOMPARE(list->row(list->itemAt(list->viewport()->rect().topLeft() + QPoint(2, 2))), 20);
+            }
+        });
+    }
+
+    void searchInEnglish() {
+        Settings s;
+        s.language = 1;
+        writeSettingsFile(s);
+        AppSettings = s;
+        writeEvents({texted("M\x81ller")});
+        runList([](EventListDialog& d) {
+            onModal<SearchDialog>([](SearchDialog& search) {
+                QCOMPARE(search.windowTitle(), QString("Quillo! - Search an event"));
+                QCOMPARE(search.itemText(IdSearchLabel), QString("Search pattern"));
+                QCOMPARE(search.itemText(DidCancel), QString("&Cancel"));
+                typeInto(search, IdSearchPattern, "Müll");
+                QTest::keyClick(search.item(IdSearchPattern), Qt::Key_Return);
+            });
+            CurrentIndex = -1;
+            click(d, IdListSearch);
+            QCOMPARE(d.listSelection(IdListLines), 0);  // compared in code page 850
+        });
+    }
+
+    void newEditAndEnterGoThroughTheEditor() {
+        writeEvents({texted("a")});
+        runList([](EventListDialog& d) {
+            onModal<EventEditDialog>([](EventEditDialog& e) {
+                QCOMPARE(e.itemText(IdEditText), QString());
+                typeInto(e, IdEditText, "neu");
+                click(e, DidOk);
+            });
+            click(d, IdListNew);
+            QCOMPARE(linesOf(d), (QStringList{"01.01.2001 10:00 a", "12.05.1998 14:30 neu"}));
+            QCOMPARE(EventTable.size(), std::size_t{2});
+
+            onModal<EventEditDialog>([](EventEditDialog& e) {
+                QCOMPARE(e.itemText(IdEditText), QString("neu"));
+                typeInto(e, IdEditText, "geändert");
+                click(e, DidOk);
+            });
+            doubleClickLine(d, 1);
+            QCOMPARE(linesOf(d), (QStringList{"01.01.2001 10:00 a", "12.05.1998 14:30 geändert"}));
+
+            onModal<EventEditDialog>([](EventEditDialog& e) {
+                QCOMPARE(e.itemText(IdEditText), QString("a"));
+                click(e, DidCancel);
+            });
+            clickLine(d, 0);
+            QTest::keyClick(listOf(d), Qt::Key_Return);
+            QCOMPARE(CurrentIndex, 0);
+
+            onModal<EventEditDialog>([](EventEditDialog& e) {
+                QCOMPARE(e.itemText(IdEditText), QString("a"));
+                typeInto(e, IdEditText, "b");
+                click(e, DidOk);
+            });
+            clickLine(d, 0);
+            click(d, IdListEdit);
+            QCOMPARE(linesOf(d), (QStringList{"01.01.2001 10:00 b", "12.05.1998 14:30 geändert"}));
+        });
+    }
+
+    // An alert may mark a record while the editor is open. New and Edit purge
+    // it afterwards; Enter and double-click only refill the list.
+    void aRecordMarkedWhileTheEditorIsOpen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("purged");
+        QTest::newRow("new") << "new" << true;
+        QTest::newRow("edit") << "edit" << true;
+        QTest::newRow("enter") << "enter" << false;
+    }
+    void aRecordMarkedWhileTheEditorIsOpen() {
+        QFETCH(QString, way);
+        QFETCH(bool, purged);
+        writeEvents({texted("a"), texted("b")});
+        runList([&](EventListDialog& d) {
+            onModal<EventEditDialog>([](EventEditDialog& e) {
+                writeEvents({texted("a"), marked(texted("b"))});
+                PurgePending = 1;
+                click(e, DidCancel);
+            });
+            clickLine(d, 0);
+            if (way == "new") click(d, IdListNew);
+            if (way == "edit") click(d, IdListEdit);
+            if (way == "enter") QTest::keyClick(listOf(d), Qt::Key_Return);
+            if (purged) {
+                QCOMPARE(linesOf(d), QStringList{"01.01.2001 10:00 a"});
+                QCOMPARE(PurgePending, 0u);
+            } else {
+                QCOMPARE(linesOf(d), (QStringList{"01.01.2001 10:00 a", "**.**.**** **:** Eintrag wird gelöscht!"}));
+                QCOMPARE(PurgePending, 1u);
+            }
+        });
+    }
+
+    void okStoresThePositionAndLoadsTheTableAndNothingElseCloses() {
+        Settings s;
+        s.listWindowPos.x = -100;
+        s.listWindowPos.y = -7;
+        writeSettingsFile(s);
+        writeEvents({texted("a")});
+        EventListDialog list(nullptr);
+        int x = 1, y = 1;
+        runWith<EventListDialog>(list, [&](EventListDialog& d) {
+            x = frameX(&d);
+            y = frameY(&d);
+            QVERIFY(!closeFromWindowManager(&d));
+            QTest::keyClick(&d, Qt::Key_Escape);
+            QVERIFY(d.isVisible());
+            QVERIFY(EventTable.empty());
+            moveFrameTo(&d, 30, 40);
+            click(d, DidOk);
+        });
+        QCOMPARE(x, 0);
+        QCOMPARE(y, 0);
+        QCOMPARE(EventTable.size(), std::size_t{1});
+        const Settings after = readSettingsFile();
+        QCOMPARE(after.listWindowPos.x, 30);
+        QCOMPARE(after.listWindowPos.y, 40);
+    }
+
+    void theMainWindowsDatesButtonOpensTheList() {
+        AppSettings.listAtStart = 0;
+        MainWindow window;
+        window.open();
+        QVERIFY(EditEventForAlert);  // the alert's Move/edit reaches the editor
+        bool opened = false;
+        onModal<EventListDialog>([&](EventListDialog& d) {
+            opened = true;
+            click(d, DidOk);
+        });
+        click(window, IdMainDates);
+        QVERIFY(opened);
+        window.dismiss(1);
+    }
+
+private:
+    QTemporaryDir dir_;
+    Recorder messages_;
+};
+
+QTEST_MAIN(EventListTest)
+#include "event_list_test.moc"

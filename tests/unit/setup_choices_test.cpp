@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/setup_choices.h"
+
+namespace quillo {
+namespace {
+
+TEST(SetupChoices, TheColumnListsTheAnimationsWithoutOptionsAlphabetically) {
+    std::vector<std::string> names;
+    for (int number : saverColumn()) names.push_back(SaverAnimations[static_cast<std::size_t>(number - 1)].name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Acid", "Black", "Blink", "Blurred", "Clock", "Flying", "Lines",
+                                               "Rain", "Splines"}));
+}
+
+TEST(SetupChoices, CornersOfTheScreenFromTheLowerLeft) {
+    struct Case {
+        const char* shows;
+        ScreenPoint point;
+        std::optional<Corner> corner;
+    };
+    const Case cases[] = {
+        {"origin is bottom left", {0, 0}, Corner::BottomLeft},
+        {"top left", {0, 767}, Corner::TopLeft},
+        {"top right", {1023, 767}, Corner::TopRight},
+        {"bottom right", {1023, 0}, Corner::BottomRight},
+        {"no corner", {NoCorner, NoCorner}, std::nullopt},
+        {"a corner of a larger screen", {1279, 1023}, std::nullopt},
+        {"one coordinate right", {1023, 5}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(cornerAt(c.point, 1024, 768), c.corner);
+        if (c.corner) {
+            EXPECT_EQ(cornerPoint(*c.corner, 1024, 768), c.point);
+        }
+    }
+}
+
+TEST(SetupChoices, StoringTheCorners) {
+    struct Case {
+        const char* shows;
+        ScreenPoint activateBefore, blockBefore;
+        std::optional<Corner> activate, block;
+        ScreenPoint activateAfter, blockAfter;
+    };
+    constexpr ScreenPoint none{NoCorner, NoCorner};
+    const Case cases[] = {
+        {"both chosen, apart", {0, 0}, none, Corner::TopRight, Corner::BottomLeft, {1023, 767}, {0, 0}},
+        {"both on one corner: no block corner", {0, 0}, none, Corner::TopLeft, Corner::TopLeft, {0, 767}, none},
+        {"nothing chosen keeps unknown points", {1279, 1023}, {1279, 0}, {}, {}, {1279, 1023}, {1279, 0}},
+        {"block chosen onto the stored activate corner", {1023, 0}, none, {}, Corner::BottomRight, {1023, 0}, none},
+        {"stored points already equal", {0, 0}, {0, 0}, {}, {}, {0, 0}, none},
+        {"no block corner stays none", {0, 767}, none, {}, {}, {0, 767}, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Settings s;
+        s.activateCornerX = c.activateBefore.x;
+        s.activateCornerY = c.activateBefore.y;
+        s.blockCornerX = c.blockBefore.x;
+        s.blockCornerY = c.blockBefore.y;
+        storeCorners(s, c.activate, c.block, 1024, 768);
+        EXPECT_EQ((ScreenPoint{s.activateCornerX, s.activateCornerY}), c.activateAfter);
+        EXPECT_EQ((ScreenPoint{s.blockCornerX, s.blockCornerY}), c.blockAfter);
+    }
+}
+
+}  // namespace
+}  // namespace quillo
