@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "platform/message_box.h"
 #include "resources/templates.h"
+#include "tests/gui/event_dialogs_support.h"
 
 using namespace quillo;
 
@@ -55,14 +56,6 @@ AlertInfo dentist(AlertKind kind) {
     return info;
 }
 
-// Records message boxes instead of showing them.
-class Recorder : public MessagePort {
-public:
-    void showMessage(Owner, const std::string& title, const std::string& text, MessageButton) override {
-        shown.push_back(title + ": " + text);
-    }
-    std::vector<std::string> shown;
-};
 
 }  // namespace
 
@@ -203,13 +196,7 @@ private slots:
         tomorrow.hour = tomorrow.minute = 0;
         EventRecord later = today;
         later.day = 14;
-        QFile file("Quillo!.dat");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (const EventRecord& r : {today, tomorrow, later}) {
-            const RecordBytes b = encodeRecord(r);
-            file.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size()));
-        }
-        file.close();
+        guitest::writeEvents({today, tomorrow, later});
 
         AppSettings.language = 1;
         bool shown = false;
@@ -241,12 +228,12 @@ private slots:
 
         QFile::remove("Quillo!.dat");
         showComingEvents(nullptr);
-        QCOMPARE(messages_.shown, std::vector<std::string>{"FEHLER: 2!"});
+        QCOMPARE(messages_.texts(), std::vector<std::string>{"FEHLER: 2!"});
     }
 
 private:
     QTemporaryDir dir_;
-    Recorder messages_;
+    guitest::Recorder messages_;
 };
 
 QTEST_MAIN(AppDialogsTest)

@@ -14,8 +14,10 @@
 #include "core/settings.h"
 #include "platform/screen.h"
 #include "resources/templates.h"
+#include "tests/gui/event_dialogs_support.h"
 
 using namespace quillo;
+using guitest::writeEvents;
 
 namespace {
 
@@ -23,24 +25,6 @@ ClockReading FakeNow;
 
 ClockReading at(int day, int month, int year, int hour, int minute, int second) {
     return clockReadingAt(day, month, year, hour, minute, second);
-}
-
-void writeEvents(const std::vector<EventRecord>& records) {
-    QFile file(EventFileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (const EventRecord& r : records) {
-        const RecordBytes b = encodeRecord(r);
-        file.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size()));
-    }
-}
-
-Settings readBack() {
-    QFile file(SettingsFileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    Settings s;
-    decodeSettings(s, {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
-    return s;
 }
 
 }  // namespace
@@ -143,7 +127,7 @@ private slots:
             moveFrameTo(&window, 40, 50);
             QTest::mouseClick(qobject_cast<QPushButton*>(window.item(IdMainEnd)), Qt::LeftButton);
         }
-        const Settings afterEnd = readBack();
+        const Settings afterEnd = guitest::readSettingsFile();
         QCOMPARE(afterEnd.mainWindowPos.x, 40);
         QCOMPARE(afterEnd.mainWindowPos.y, 50);
 
@@ -158,7 +142,7 @@ private slots:
             QApplication::sendEvent(&window, &close);
             window.dismiss(1);
         }
-        const Settings afterClose = readBack();
+        const Settings afterClose = guitest::readSettingsFile();
         QCOMPARE(afterClose.mainWindowPos.x, 40);
         QCOMPARE(afterClose.mainWindowPos.y, 50);
     }
