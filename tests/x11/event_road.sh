@@ -14,7 +14,7 @@
 set -euo pipefail
 
 [[ $# -eq 4 ]] || { echo "usage: $0 QUILLO FIXTURE CLIPBOARD SCREENSHOT_DIR" >&2; exit 2; }
-here=$(dirname -- "$(realpath -- "$0")")
+test_name=event_road
 quillo=$(realpath -- "$1") fixture=$(realpath -- "$2") clipboard=$(realpath -- "$3") shots=$(realpath -m -- "$4")
 
 main_title='^(Sonntag|Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag), '
@@ -23,131 +23,14 @@ editor_title='^Quillo! - Termin editieren$'
 alert_title='^Quillo! - Event$'
 text='Zahnarzt (x11 road)'
 
-tmp_root=${TMPDIR:-/tmp}
-(( ${#tmp_root} <= 40 )) || tmp_root=/tmp
-work=$(mktemp -d "$tmp_root/qroad.XXXXXX")
-mkdir -p "$work/data" "$work/home" "$work/run" "$shots"
-chmod 700 "$work/run"
-printf 'pcm.!default { type null }\n' >"$work/home/.asoundrc"
-
-pids=()  # started processes, stopped last-started first
-cleanup() {
-    local i pid
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        kill "$pid" 2>/dev/null || continue
-        for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    [[ -n ${QUILLO_X11_KEEP:-} ]] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-fail() {
-    echo "FAIL [event_road]: $*" >&2
-    if [[ -n ${display:-} ]]; then
-        import -display "$display" -window root "$shots/event_road-failure.png" 2>/dev/null &&
-            echo "screen at failure: $shots/event_road-failure.png" >&2
-        echo "windows:" >&2
-        { x xdotool search --onlyvisible --name '.' 2>/dev/null || true; } | while read -r w; do
-            echo "  $w $(x xdotool getwindowname "$w" 2>/dev/null || true)" >&2
-        done
-    fi
-    echo "event file: $(records 2>/dev/null || true)" >&2
-    for log in "$work"/*.log; do
-        [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; tail -n 30 "$log" >&2; }
-    done
-    exit 1
-}
-
-now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
-
-x() { DISPLAY=$display "$@"; }
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
-    pids+=($!)
-    local number=
-    for _ in $(seq 100); do
-        number=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-        [[ $number =~ ^[0-9]+$ ]] && break
-        kill -0 "${pids[-1]}" 2>/dev/null || fail "Xvfb did not start"
-        sleep 0.1
-    done
-    [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb gave no display number"
-    display=:$number
-    env -i PATH="$PATH" HOME="$work/home" DISPLAY="$display" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        x xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "openbox did not come up"
-}
-
-find_window() { x xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
-
-wait_window() {  # REGEX SECONDS -> window id
-    local deadline=$(($(now_ms) + $2 * 1000)) id
-    while (($(now_ms) < deadline)); do
-        id=$(find_window "$1")
-        [[ -n $id ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
-
-wait_gone() {  # REGEX
-    for _ in $(seq 100); do [[ -z $(find_window "$1") ]] && return 0; sleep 0.05; done
-    return 1
-}
-
-window_name() { x xdotool getwindowname "$1" 2>/dev/null || true; }
-
-activate() {
-    timeout 5 env DISPLAY="$display" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
-        x xdotool windowfocus "$1" 2>/dev/null || true
-    sleep 0.2
-}
+# shellcheck source=x11_harness.sh
+source "$(dirname -- "$(realpath -- "$0")")/x11_harness.sh"
+begin_test qroad
 
 keys() { x xdotool key --clearmodifiers --delay 60 "$@"; }
 
 # Clicks at x, y of the window's client area.
 click_at() { x xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.2; }
-
-screenshot() { import -display "$display" -window root "$shots/$1.png" && echo "screenshot: $shots/$1.png"; }
-
-records() { "$fixture" list "$work/data/Quillo!.dat"; }
-
-faketime_lib() {
-    local lib
-    for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
-               /usr/local/lib/faketime/libfaketime.so.1; do
-        [[ -f $lib ]] && { echo "$lib"; return 0; }
-    done
-    return 1
-}
-
-# The program in its working directory, its clock starting at $1 and running on.
-start_quillo() {
-    local lib
-    lib=$(faketime_lib) || fail "libfaketime not found"
-    # As in quillo_x11.sh: libfaketime comes before the ASan runtime, whose
-    # allocator must then not read the clock for its release-to-OS timer.
-    local -a environment=(
-        PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$display"
-        TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-        LD_PRELOAD="$lib" FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1"
-        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
-        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
-    )
-    (cd "$work/data" && exec env -i "${environment[@]}" "$quillo") >>"$work/quillo.log" 2>&1 &
-    started=$!
-    pids+=("$started")
-}
 
 # What the program last put on the clipboard.
 clipboard_text() {
@@ -157,13 +40,10 @@ clipboard_text() {
 
 [[ -x $quillo ]] || fail "no program at $quillo"
 start_display
-"$fixture" settings "$work/data/Quillo!.cfg" listAtStart=0 listAtExit=0 clockInterval=1 language=0
+settings clockInterval=1 language=0
 
 # 14:29:05 leaves most of a minute to walk to OK before 14:30.
-start_quillo "2026-05-12 14:29:05"
-main=$(wait_window "$main_title" 20) || fail "no main window within 20 s"
-sleep 0.5
-kill -0 "$started" 2>/dev/null || fail "the program ended at start"
+FAKE_START="2026-05-12 14:29:05" start_main_window
 
 # "~Termine" is the main window's default button.
 activate "$main"

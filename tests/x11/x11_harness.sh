@@ -1,0 +1,177 @@
+# shellcheck shell=bash disable=SC2034,SC2154  # the caller's variables
+# Sourced by the x11 test scripts: the real binary on an X server of its own
+# (Xvfb with openbox), driven and read with xdotool, its clock set with
+# libfaketime.
+#
+# The caller runs under `set -euo pipefail`, sets quillo, fixture and shots
+# (the program, quillo_fixture and the screenshot folder), test_name (for
+# messages and the failure screenshot) and main_title (the regex of the clock
+# window's title once its first tick has put the date in), then calls
+# begin_test PREFIX. Every run has its own working directory, HOME and
+# XDG_RUNTIME_DIR (so the single-instance lock is its own), and stops every
+# process it started on every way out. QUILLO_X11_KEEP=1 keeps the working
+# directory (logs, files) for a look afterwards.
+
+harness_dir=$(dirname -- "$(realpath -- "${BASH_SOURCE[0]}")")
+
+# Creates the working directory $work (named PREFIX.XXXXXX) and sets up
+# the stop of everything started.
+begin_test() {
+    # Event texts hold 79 characters: keep the paths that go into them short.
+    local tmp_root=${TMPDIR:-/tmp}
+    (( ${#tmp_root} <= 40 )) || tmp_root=/tmp
+    work=$(mktemp -d "$tmp_root/$1.XXXXXX")
+    mkdir -p "$work/data" "$work/home" "$work/run" "$shots"
+    chmod 700 "$work/run"
+    # Whatever the program plays goes nowhere.
+    printf 'pcm.!default { type null }\n' >"$work/home/.asoundrc"
+    trap cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+}
+
+pids=()  # started processes, stopped last-started first
+cleanup() {
+    local i pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    [[ -n ${QUILLO_X11_KEEP:-} ]] || rm -rf "$work"
+}
+
+# Says what went wrong, shows the screen, the windows, the program's state,
+# the event file and the logs, and ends the run with 1.
+fail() {
+    echo "FAIL [$test_name]: $*" >&2
+    if [[ -n ${display:-} ]]; then
+        import -display "$display" -window root "$shots/$test_name-failure.png" 2>/dev/null &&
+            echo "screen at failure: $shots/$test_name-failure.png" >&2
+        echo "windows:" >&2
+        { x xdotool search --onlyvisible --name '.' 2>/dev/null || true; } | while read -r w; do
+            echo "  $w $(window_name "$w")" >&2
+        done
+    fi
+    if [[ -n ${started:-} ]]; then
+        if kill -0 "$started" 2>/dev/null; then
+            echo "the program runs: $(grep -E '^(State|Threads):' "/proc/$started/status" | tr '\n\t' '  ')" >&2
+        else
+            echo "the program has ended" >&2
+        fi
+    fi
+    echo "event file: $(records 2>/dev/null || true)" >&2
+    for log in "$work"/*.log; do
+        [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; tail -n 30 "$log" >&2; }
+    done
+    exit 1
+}
+
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+
+# --- X server and window manager -------------------------------------------
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    pids+=($!)
+    local number=
+    for _ in $(seq 100); do
+        number=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+        [[ $number =~ ^[0-9]+$ ]] && break
+        kill -0 "${pids[-1]}" 2>/dev/null || fail "Xvfb did not start"
+        sleep 0.1
+    done
+    [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb gave no display number"
+    display=:$number
+
+    env -i PATH="$PATH" HOME="$work/home" DISPLAY="$display" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        x xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not come up"
+}
+
+x() { DISPLAY=$display "$@"; }
+
+# First visible window whose name matches the (extended, case-blind) regex.
+find_window() { x xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
+
+wait_window() {  # REGEX SECONDS -> window id
+    local deadline=$(($(now_ms) + $2 * 1000)) id
+    while (($(now_ms) < deadline)); do
+        id=$(find_window "$1")
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+wait_gone() {  # REGEX
+    for _ in $(seq 100); do [[ -z $(find_window "$1") ]] && return 0; sleep 0.05; done
+    return 1
+}
+
+window_name() { x xdotool getwindowname "$1" 2>/dev/null || true; }
+
+activate() {
+    timeout 5 env DISPLAY="$display" xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        x xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.2
+}
+
+screenshot() { import -display "$display" -window root "$shots/$1.png" && echo "screenshot: $shots/$1.png"; }
+
+# --- the program's files ----------------------------------------------------
+
+settings() { "$fixture" settings "$work/data/Quillo!.cfg" listAtStart=0 listAtExit=0 "$@"; }
+event() { "$fixture" event "$work/data/Quillo!.dat" "$@"; }
+records() { "$fixture" list "$work/data/Quillo!.dat"; }
+
+# --- the program -------------------------------------------------------------
+
+faketime_lib() {
+    local lib
+    for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
+               /usr/local/lib/faketime/libfaketime.so.1; do
+        [[ -f $lib ]] && { echo "$lib"; return 0; }
+    done
+    return 1
+}
+
+# Starts the program in the working directory, in the background; its pid is
+# in $started. FAKE_START (e.g. "2026-05-12 14:29:53") sets its clock, which
+# then runs on from there.
+start_quillo() {
+    local -a environment=(
+        PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$display"
+        TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
+        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$harness_dir/lsan.supp:print_suppressions=0"
+    )
+    if [[ -n ${FAKE_START:-} ]]; then
+        local lib
+        lib=$(faketime_lib) || fail "libfaketime not found"
+        # In an ASan build libfaketime comes before the ASan runtime in the
+        # library list, and its lazy set-up (mktime, hence malloc) must not run
+        # inside ASan's allocator: the allocator reads the monotonic clock only
+        # for its release-to-OS timer, so that timer is off.
+        environment+=(LD_PRELOAD="$lib" FAKETIME="@$FAKE_START" FAKETIME_DONT_FAKE_MONOTONIC=1
+                      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1")
+    fi
+    (cd "$work/data" && exec env -i "${environment[@]}" "$quillo") >>"$work/quillo.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+}
+
+# Starts the program and waits for its clock window ($main); fails on an
+# error box at start (a missing help file, an unreadable settings file).
+start_main_window() {
+    start_quillo
+    main=$(wait_window "$main_title" 20) || fail "no main window within 20 s"
+    sleep 0.5
+    [[ -z $(find_window '^FEHLER') ]] || fail "an error box came up at start"
+    kill -0 "$started" 2>/dev/null || fail "the program ended at start"
+}
