@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFontMetrics>
 
 #include "app/coming_events_dialog.h"
 #include "app/old_event_dialog.h"
@@ -11,6 +10,7 @@
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/window_texts.h"
+#include "dialogs/calendar_dialog.h"
 #include "dialogs/event_editor.h"
 #include "dialogs/event_list.h"
 #include "dialogs/about_dialog.h"
@@ -33,23 +33,8 @@ MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this)
     // A coarse timer may slip past a whole wall-clock minute.
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
-    makeRoomForTheTitle();
-}
-
-void MainWindow::makeRoomForTheTitle() {
-    // The title is what this window is for. Where the window manager's bold
-    // title font needs more room than the template's width gives, the window
-    // and its row of buttons are widened alike.
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    const int needed = QFontMetrics(titleFont).horizontalAdvance("Donnerstag, 28.12.2026 - 00:00:00") + 110;
-    if (width() >= needed) return;
-    const double factor = static_cast<double>(needed) / width();
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect g = child->geometry();
-        child->setGeometry(static_cast<int>(g.x() * factor), g.y(), static_cast<int>(g.width() * factor), g.height());
-    }
-    setFixedWidth(needed);
+    // The title is what this window is for: the longest one must fit.
+    makeRoomForTitle("Donnerstag, 28.12.2026 - 00:00:00");
 }
 
 void MainWindow::startClock() {
@@ -96,6 +81,7 @@ void MainWindow::command(int id) {
     switch (id) {
     case IdMainInfoSetup: runAboutDialog(this); break;
     case IdMainDates: runEventList(this); break;
+    case IdMainCalendar: runCalendar(this); break;
     case IdMainHelp: showHelpPage(gettingStartedPage(AppSettings.language)); break;
     case IdMainEnd:
         storeWindowPos(this, AppSettings.mainWindowPos);

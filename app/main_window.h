@@ -35,7 +35,6 @@ protected:
 
 private:
     void relabelButtons();
-    void makeRoomForTheTitle();
     void startClock();
 
     QTimer clock_;

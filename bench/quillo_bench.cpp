@@ -17,6 +17,7 @@
 
 #include "bench/pass_sort.h"
 #include "core/calendar.h"
+#include "core/calendar_grid.h"
 #include "core/due_check.h"
 #include "core/event_record.h"
 #include "core/event_store.h"
@@ -375,3 +376,27 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }
+
+namespace {
+
+// One fill of the calendar's month as the dialog decides it: title,
+// placement and the mark of every day, each looked up in the event file.
+void BM_FillCalendar(benchmark::State& state) {
+    ScratchDir scratch;
+    writeEventFile(records(state));
+    ClockReading now;  // Friday, 14 March 2025
+    now.year = 2025, now.month = 3, now.day = 14, now.weekday = 5;
+    int chosen = 0;
+    for (auto _ : state) {
+        const CalendarPlan plan = planCalendar(now.month, now.year, now, 0, nullptr);
+        chosen = 0;
+        for (bool c : plan.chosen) chosen += c ? 1 : 0;
+        benchmark::DoNotOptimize(chosen);
+    }
+    state.counters["chosen_days"] = chosen;
+    reportMessages(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FillCalendar)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);

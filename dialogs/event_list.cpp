@@ -6,6 +6,7 @@
 #include "core/event_store.h"
 #include "core/event_table.h"
 #include "core/settings.h"
+#include "dialogs/calendar_dialog.h"
 #include "dialogs/event_editor.h"
 #include "dialogs/search_dialog.h"
 #include "platform/message_box.h"
@@ -51,7 +52,10 @@ void EventListDialog::command(int id) {
         loadEvents(ownerOf(this));
         dismiss(1);
         break;
-    case IdListCalendar: break;  // the calendar is not there yet
+    case IdListCalendar:
+        runCalendar(this);
+        fillEventList();
+        break;
     case IdListSortByText:
         sortEventsByText(ownerOf(this));
         loadEvents(ownerOf(this));

@@ -830,4 +830,17 @@ void Dialog::reject() {
 
 void Dialog::accept() {}
 
+void Dialog::makeRoomForTitle(const QString& title) {
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + 110;
+    if (width() >= needed) return;
+    const double factor = static_cast<double>(needed) / width();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = child->geometry();
+        child->setGeometry(static_cast<int>(g.x() * factor), g.y(), static_cast<int>(g.width() * factor), g.height());
+    }
+    setFixedWidth(needed);
+}
+
 }  // namespace quillo

@@ -85,6 +85,11 @@ public:
     void relabel(int language);
     void setTitle(const QString& title);
 
+    // Widens the window, and its controls with it, where the window
+    // manager's bold title font needs more room for `title` (plus the title
+    // bar's icon and buttons) than the template's width gives.
+    void makeRoomForTitle(const QString& title);
+
     // Centres the window on the screen: (ScreenWidth - width) / 2 and
     // (ScreenHeight - height) / 2, as signed numbers.
     void centre();

@@ -1,0 +1,94 @@
+#include "dialogs/day_overview.h"
+
+#include <cstdio>
+
+#include "core/day_lines.h"
+#include "core/event_store.h"
+#include "core/event_table.h"
+#include "core/settings.h"
+#include "dialogs/event_editor.h"
+#include "platform/message_box.h"
+#include "platform/screen.h"
+#include "resources/templates_calendar.h"
+
+namespace quillo {
+
+namespace {
+constexpr Text NoneChosen{"Kein Termin angewählt!", "No Date choosen!"};
+constexpr std::size_t LineTextLimit = 110;
+}  // namespace
+
+DayOverviewDialog::DayOverviewDialog(QWidget* owner) : Dialog(DayOverviewTemplate, owner) {}
+
+void DayOverviewDialog::initDialog() {
+    if (AppSettings.language == 1) relabel(1);
+    if (readSettings() == 1) restoreWindowPos(this, AppSettings.dayWindowPos);
+    const int day = ChosenDate.day, month = ChosenDate.month, year = ChosenDate.year;
+    setItemText(IdDayHeading, QString::fromStdString(dayOverviewHeading(day, month, year, AppSettings.language)));
+    loadEvents(ownerOf(parentWidget()));
+    for (const std::string& line : dayOverviewLines(EventTable, day, month, year))
+        listAppend(IdDayLines, QString::fromStdString(line));
+}
+
+bool DayOverviewDialog::takeSelectedEvent() {
+    const int selected = listSelection(IdDayLines);
+    if (selected < 0) return false;
+    const std::string line = listItemText(IdDayLines, selected).toStdString();
+    std::snprintf(SharedText, SharedTextSize, "%.*s", static_cast<int>(LineTextLimit), line.c_str());
+    CurrentIndex = indexOfDayLine(SharedText);
+    return CurrentIndex >= 0;
+}
+
+void DayOverviewDialog::storePositionAndClose() {
+    storeWindowPos(this, AppSettings.dayWindowPos);
+    writeSettings(ownerOf(this));
+    dismiss(1);
+}
+
+void DayOverviewDialog::command(int id) {
+    switch (id) {
+    case DidOk: storePositionAndClose(); break;
+    case IdDayNew:
+        NewEventDatePreset = 1;
+        runEventEditor(EditMode::New, this);
+        if (PurgePending == 1) deleteEvent(ownerOf(this));
+        dismiss(1);
+        break;
+    case IdDayEdit:
+        if (!takeSelectedEvent()) {
+            showMessage(ownerOf(this), pick(ErrorTitle), pick(NoneChosen), MessageButton::Cancel);
+            break;
+        }
+        runEventEditor(EditMode::Edit, this);
+        if (PurgePending == 1) deleteEvent(ownerOf(this));
+        loadEvents(ownerOf(this));
+        storePositionAndClose();
+        break;
+    case IdDayDelete:
+        if (!takeSelectedEvent()) {
+            showMessage(ownerOf(this), pick(ErrorTitle), pick(NoneChosen), MessageButton::Cancel);
+            break;
+        }
+        deleteEvent(ownerOf(this));
+        loadEvents(ownerOf(this));
+        storePositionAndClose();
+        break;
+    default: break;  // Escape and everything else are ignored
+    }
+}
+
+void DayOverviewDialog::control(int id, Notify notification) {
+    if (id != IdDayLines || notification != Notify::Enter) return;
+    if (!takeSelectedEvent()) return;
+    runEventEditor(EditMode::Edit, this);
+    loadEvents(ownerOf(this));
+    dismiss(1);
+}
+
+int runDayOverview(QWidget* owner) {
+    DayOverviewDialog overview(owner);
+    overview.run();
+    return 1;
+}
+
+}  // namespace quillo
