@@ -126,17 +126,9 @@ class CalendarTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        QDir::setCurrent(dir_.path());
-        QFile::remove(EventFileName);
-        QFile::remove(SettingsFileName);
-        QFile::remove(TempFileName);
-        AppSettings = Settings{};
-        EventTable.clear();
-        CurrentIndex = 0;
-        PurgePending = 0;
+        guitest::startAfresh(dir_.path());
         CalendarOpen = 0;
         NewEventDatePreset = 0;
-        SharedText[0] = '\0';
         today = clockReadingAt(12, 5, 2001, 14, 30);
         setClock([] { return today; });
         setMessagePort(&messages_);

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/event_record.h"
+#include "core/event_table.h"
 #include "core/file_io.h"
 #include "core/message.h"
 #include "core/settings.h"
@@ -44,6 +46,21 @@ public:
     }
     std::vector<Shown> shown;
 };
+
+// Each test starts in the temporary directory with none of the program's
+// files and the shared state as the program has it before it reads anything.
+inline void startAfresh(const QString& dir) {
+    QDir::setCurrent(dir);
+    QFile::remove(EventFileName);
+    QFile::remove(SettingsFileName);
+    QFile::remove(TempFileName);
+    AppSettings = Settings{};
+    EventTable.clear();
+    CurrentEvent = EventRecord{};
+    CurrentIndex = 0;
+    PurgePending = 0;
+    SharedText[0] = '\0';
+}
 
 inline QByteArray bytesOf(const std::vector<EventRecord>& records) {
     QByteArray bytes;

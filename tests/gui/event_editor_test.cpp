@@ -61,14 +61,7 @@ class EventEditorTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        QDir::setCurrent(dir_.path());
-        QFile::remove(EventFileName);
-        QFile::remove(SettingsFileName);
-        AppSettings = Settings{};
-        EventTable.clear();
-        CurrentEvent = EventRecord{};
-        CurrentIndex = 0;
-        PurgePending = 0;
+        guitest::startAfresh(dir_.path());
         NewEventDatePreset = 0;
         setClock([] { return now(); });
         setMessagePort(&messages_);

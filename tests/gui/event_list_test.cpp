@@ -77,16 +77,7 @@ class EventListTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        QDir::setCurrent(dir_.path());
-        QFile::remove(EventFileName);
-        QFile::remove(SettingsFileName);
-        QFile::remove(TempFileName);
-        AppSettings = Settings{};
-        EventTable.clear();
-        CurrentEvent = EventRecord{};
-        CurrentIndex = 0;
-        PurgePending = 0;
-        SharedText[0] = '\0';
+        guitest::startAfresh(dir_.path());
         setClock([] { return now(); });
         setMessagePort(&messages_);
         messages_.shown.clear();

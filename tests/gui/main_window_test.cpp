@@ -35,12 +35,8 @@ class MainWindowTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        QDir::setCurrent(dir_.path());
-        QFile::remove(EventFileName);
-        QFile::remove(SettingsFileName);
-        AppSettings = Settings{};
+        guitest::startAfresh(dir_.path());
         AppSettings.listAtStart = 0;
-        EventTable.clear();
         FakeNow = at(12, 5, 1998, 14, 30, 5);
         setClock([] { return FakeNow; });
         readScreenFacts();
