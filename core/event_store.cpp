@@ -173,6 +173,24 @@ void normalizeEvent(EventRecord& r) {
 
 void removeTempFile() { ::unlink(TempFileName); }
 
+std::optional<std::vector<EventRecord>> readForRewrite(
+    Owner owner, FileHandle file, FileHandle& temp, const std::function<bool(std::int64_t, EventRecord&)>& keep) {
+    RecordReader reader(file.fd());
+    std::vector<EventRecord> kept;
+    EventRecord r;
+    for (std::int64_t i = 0; reader.next(r); ++i)
+        if (keep(i, r)) kept.push_back(r);
+    const bool readAll = !reader.failed();
+    file.close();
+    if (!readAll) {
+        temp.close();
+        removeTempFile();
+        showError(owner, ReadFailed);
+        return std::nullopt;
+    }
+    return kept;
+}
+
 RewriteResult rewriteEvents(const std::string& eventPath, const std::vector<EventRecord>& keep) {
     FileHandle temp = createTempFile();
     if (!temp) return RewriteResult::TempFailed;
@@ -277,20 +295,11 @@ void deleteEvent(Owner owner) {
         showError(owner, TempFailedOnDelete);
         return;
     }
-    RecordReader reader(file.fd());
-    std::vector<EventRecord> keep;
-    EventRecord r;
-    for (std::int64_t i = 0; reader.next(r); ++i)
-        if (i != CurrentIndex && r.deleted == 0) keep.push_back(r);
-    const bool readAll = !reader.failed();
-    file.close();
-    if (!readAll) {
-        temp.close();
-        removeTempFile();
-        showError(owner, ReadFailed);
-        return;
-    }
-    switch (finishRewrite(std::move(temp), *path, listOf(keep))) {
+    const auto keep = readForRewrite(owner, std::move(file), temp, [](std::int64_t i, EventRecord& r) {
+        return i != CurrentIndex && r.deleted == 0;
+    });
+    if (!keep) return;
+    switch (finishRewrite(std::move(temp), *path, listOf(*keep))) {
     case RewriteResult::Done: break;
     case RewriteResult::TempFailed: showError(owner, TempFailedOnDelete); break;
     case RewriteResult::CopyFailed: showCopyFailed(owner); break;

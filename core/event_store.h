@@ -3,6 +3,9 @@
 // the file up, opens, works and closes; callers reload EventTable afterwards.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,14 @@ RewriteResult rewriteEvents(const std::string& eventPath, const std::vector<Even
 // that gives up in between closes the handle and calls removeTempFile.
 FileHandle beginRewrite();
 RewriteResult completeRewrite(FileHandle temp, const std::string& eventPath, const std::vector<EventRecord>& keep);
+
+// Reads every record of the open event file `file` for a rewrite begun with
+// `temp`; `keep` decides for each record (given its index, and free to change
+// it) whether it goes into the new file. On a read error the rewrite is given
+// up, "Quillo!.tmp" removed and the read message shown: nothing is returned,
+// so no file is ever rewritten from part of the old one.
+std::optional<std::vector<EventRecord>> readForRewrite(
+    Owner owner, FileHandle file, FileHandle& temp, const std::function<bool(std::int64_t, EventRecord&)>& keep);
 
 // Removes a "Quillo!.tmp" in the working directory, if there is one.
 void removeTempFile();

@@ -58,36 +58,24 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
         showError(owner, ReadFailed);
         return;
     }
-    RecordReader reader(file.fd());
     // Before any question: a leftover "Quillo!.tmp" ends the scan here.
     FileHandle temp = beginRewrite();
     if (!temp) {
         showError(owner, TempFailedOnScan);
         return;
     }
-
     // The whole file, also records beyond what the table can hold.
-    std::vector<EventRecord> keep;
-    EventRecord r;
-    while (reader.next(r)) {
+    const auto keep = readForRewrite(owner, std::move(file), temp, [&](std::int64_t, EventRecord& r) {
         if (isOutdated(r, now)) {
             putIntoSharedText(r);
             const int answer = DeleteAllOutdated == 0 ? asker.askAboutOutdatedEvent(outdatedLine(r)) : DeleteOutdated;
             if (answer == DeleteOutdated) r.deleted = 1;
         }
-        if (r.deleted == 0) keep.push_back(r);
-    }
-    const bool readAll = !reader.failed();
-    file.close();
-    if (!readAll) {
-        // Never rewrite from part of the file.
-        temp.close();
-        removeTempFile();
-        showError(owner, ReadFailed);
-        return;
-    }
+        return r.deleted == 0;
+    });
+    if (!keep) return;
     // A failed rewrite leaves the event file as it was and is not reported.
-    completeRewrite(std::move(temp), *path, keep);
+    completeRewrite(std::move(temp), *path, *keep);
 }
 
 }  // namespace quillo
