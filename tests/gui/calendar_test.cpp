@@ -103,19 +103,13 @@ using CalendarAct = std::function<void(CalendarDialog&)>;
 
 void runCalendarWith(const CalendarAct& act) {
     CalendarDialog calendar(nullptr);
-    runWith<CalendarDialog>(calendar, [&](CalendarDialog& d) {
-        act(d);
-        if (d.isVisible()) click(d, DidOk);
-    });
+    runThenOk<CalendarDialog>(calendar, act);
 }
 
 void runOverviewOf(int day, int month, int year, const std::function<void(DayOverviewDialog&)>& act) {
     ChosenDate = {static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(year)};
     DayOverviewDialog overview(nullptr);
-    runWith<DayOverviewDialog>(overview, [&](DayOverviewDialog& d) {
-        act(d);
-        if (d.isVisible()) click(d, DidOk);
-    });
+    runThenOk<DayOverviewDialog>(overview, act);
 }
 
 }  // namespace

@@ -162,6 +162,15 @@ inline void click(Dialog& d, int id) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Runs `dialog` modally, lets `act` work it and presses OK if it is still open.
+template <class T>
+void runThenOk(T& dialog, const std::function<void(T&)>& act) {
+    runWith<T>(dialog, [&](T& d) {
+        act(d);
+        if (d.isVisible()) click(d, DidOk);
+    });
+}
+
 // Replaces what a spin button or an entry field holds by typing `text`.
 inline void typeInto(Dialog& d, int id, const QString& text) {
     QWidget* w = d.item(id);

@@ -63,10 +63,7 @@ using ListAct = std::function<void(EventListDialog&)>;
 
 void runList(const ListAct& act) {
     EventListDialog list(nullptr);
-    runWith<EventListDialog>(list, [&](EventListDialog& d) {
-        act(d);
-        if (d.isVisible()) click(d, DidOk);
-    });
+    runThenOk<EventListDialog>(list, act);
 }
 
 }  // namespace
