@@ -13,7 +13,6 @@
 
 namespace quillo {
 
-std::uint32_t AlertDeleteRequested = 0;
 std::function<bool(QWidget* owner)> EditEventForAlert;
 
 EventAlertDialog::EventAlertDialog(const AlertInfo& info, QWidget* owner)
@@ -23,7 +22,7 @@ void EventAlertDialog::initDialog() {
     const int language = AppSettings.language;
     centre();
     setItemText(IdAlertText, QString::fromStdString(cp850ToUtf8(info_.text)));
-    AlertDeleteRequested = 0;
+    deleteRequested_ = 0;
     const ClockReading now = readClock();
     setItemText(IdAlertDateLine, QString::fromStdString(alertDateLine(info_, now, language)));
     setItemText(IdAlertCurrentLine, QString::fromStdString(alertCurrentLine(now, language)));
@@ -45,7 +44,7 @@ void EventAlertDialog::command(int id) {
     switch (id) {
     case DidOk: dismiss(1); break;
     case IdAlertDelete:
-        AlertDeleteRequested = 1;
+        deleteRequested_ = 1;
         dismiss(1);
         break;
     case IdAlertMoveEdit: {
@@ -63,7 +62,7 @@ void EventAlertDialog::command(int id) {
 int QtAlertPresenter::presentAlert(const AlertInfo& info) {
     EventAlertDialog alert(info, owner_);
     alert.run();
-    return static_cast<int>(AlertDeleteRequested);
+    return static_cast<int>(alert.deleteRequested());
 }
 
 void QtAlertPresenter::launchProgram(const std::string& program) {
