@@ -38,6 +38,8 @@ void EventAlertDialog::initDialog() {
         setTitle(QString::fromStdString(alertTitle(info_.kind, language)));
         enableItem(IdAlertDelete, false);
     }
+    // The first key goes to OK, never to Delete.
+    item(DidOk)->setFocus();
 }
 
 void EventAlertDialog::command(int id) {

@@ -135,6 +135,20 @@ private slots:
         QCOMPARE(alert.deleteRequested(), 0u);  // OK keeps the event
     }
 
+    // Whatever key comes first goes to OK: none answers Delete by accident.
+    void alertOpensWithTheFocusOnOk() {
+        EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
+        QWidget* focused = nullptr;
+        runWith(alert, [&] {
+            focused = alert.focusWidget();
+            if (focused != nullptr) QTest::keyClick(focused, Qt::Key_Space);
+            QApplication::processEvents();
+            if (alert.isVisible()) alert.dismiss(1);
+        });
+        QCOMPARE(focused, alert.item(DidOk));
+        QCOMPARE(alert.deleteRequested(), 0u);
+    }
+
     void presenterReturnsTheDeleteChoice() {
         QtAlertPresenter presenter(nullptr);
         QTimer::singleShot(0, [] {
