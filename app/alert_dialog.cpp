@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "core/codepage.h"
 #include "core/event_table.h"
 #include "core/settings.h"
 #include "core/window_texts.h"
@@ -13,39 +12,32 @@
 
 namespace quillo {
 
-std::uint32_t AlertDeleteRequested = 0;
 std::function<bool(QWidget* owner)> EditEventForAlert;
 
 EventAlertDialog::EventAlertDialog(const AlertInfo& info, QWidget* owner)
     : Dialog(EventAlertTemplate, owner), info_(info) {}
 
 void EventAlertDialog::initDialog() {
-    const int language = AppSettings.language;
     centre();
-    setItemText(IdAlertText, QString::fromStdString(cp850ToUtf8(info_.text)));
-    AlertDeleteRequested = 0;
-    const ClockReading now = readClock();
-    setItemText(IdAlertDateLine, QString::fromStdString(alertDateLine(info_, now, language)));
-    setItemText(IdAlertCurrentLine, QString::fromStdString(alertCurrentLine(now, language)));
-    setTitle(QString::fromStdString(alertTitle(AlertKind::Event, language)));
-    if (language == 1) {
-        for (int id : {IdAlertDelete, IdAlertMoveEdit}) {
-            for (const ControlTemplate& c : dialogTemplate().controls)
-                if (c.id == id) setItemText(id, mnemonicText(c.en));
-        }
-    }
-    if (info_.kind != AlertKind::Event) {
-        // A notice cannot delete the event it announces.
-        setTitle(QString::fromStdString(alertTitle(info_.kind, language)));
-        enableItem(IdAlertDelete, false);
-    }
+    deleteRequested_ = 0;
+    const AlertOpening shown = alertOpening(info_, readClock(), AppSettings.language);
+    setItemText(IdAlertText, QString::fromStdString(shown.text));
+    setItemText(IdAlertDateLine, QString::fromStdString(shown.dateLine));
+    setItemText(IdAlertCurrentLine, QString::fromStdString(shown.currentLine));
+    setTitle(QString::fromStdString(shown.title));
+    setItemText(IdAlertDelete, mnemonicText(shown.deleteLabel.c_str()));
+    setItemText(IdAlertMoveEdit, mnemonicText(shown.moveEditLabel.c_str()));
+    setItemText(DidOk, mnemonicText(shown.okLabel.c_str()));
+    enableItem(IdAlertDelete, shown.deleteEnabled);
+    // The first key goes to OK, never to Delete.
+    item(DidOk)->setFocus();
 }
 
 void EventAlertDialog::command(int id) {
     switch (id) {
     case DidOk: dismiss(1); break;
     case IdAlertDelete:
-        AlertDeleteRequested = 1;
+        deleteRequested_ = 1;
         dismiss(1);
         break;
     case IdAlertMoveEdit: {
@@ -63,17 +55,18 @@ void EventAlertDialog::command(int id) {
 int QtAlertPresenter::presentAlert(const AlertInfo& info) {
     EventAlertDialog alert(info, owner_);
     alert.run();
-    return static_cast<int>(AlertDeleteRequested);
+    return static_cast<int>(alert.deleteRequested());
 }
 
 void QtAlertPresenter::launchProgram(const std::string& program) {
     QPointer<QWidget> owner = owner_;
-    launchProgramInBackground(program, [owner](std::string message) {
+    launchProgramInBackground(program, [owner](MessageBoxTexts box) {
         // The attempt runs on a thread of its own; the box belongs on the main thread.
         QMetaObject::invokeMethod(
             qApp,
-            [owner, message] {
-                showMessageBox(owner, "FEHLER / ERROR", QString::fromStdString(message), MessageButton::Ok);
+            [owner, box] {
+                showMessageBox(owner, QString::fromStdString(box.title), QString::fromStdString(box.text),
+                               MessageButton::Ok);
             },
             Qt::QueuedConnection);
     });

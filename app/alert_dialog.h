@@ -10,9 +10,6 @@
 
 namespace quillo {
 
-// 1 when the user chose to delete the event in the last alert.
-extern std::uint32_t AlertDeleteRequested;
-
 // Runs the event editor on record CurrentIndex for "Move/edit"; true when the
 // editor had the record and CurrentEvent now holds it as the editor left it.
 // Empty while the program has no editor.
@@ -22,6 +19,10 @@ class EventAlertDialog : public Dialog {
 public:
     EventAlertDialog(const AlertInfo& info, QWidget* owner);
 
+    // 1 when the user chose to delete the event in this alert. Each alert
+    // keeps its own answer: a second alert opened above it answers apart.
+    std::uint32_t deleteRequested() const { return deleteRequested_; }
+
 protected:
     void initDialog() override;
     void command(int id) override;
@@ -29,6 +30,7 @@ protected:
 
 private:
     AlertInfo info_;
+    std::uint32_t deleteRequested_ = 0;
 };
 
 class QtAlertPresenter : public AlertPresenter {

@@ -134,8 +134,23 @@ void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& 
             if (d.match.marksShown) stampShown(EventTable[static_cast<std::size_t>(i)], now);
         }
         EventTable[static_cast<std::size_t>(i)].deleted = static_cast<std::uint32_t>(decision);
+        if (eventFileIdentity() != EventTableSource) {
+            // Someone else wrote the file since the table was read from it.
+            // Their file is the truth: take it, and put on the same record
+            // only what this check decided, the stamp and the delete mark.
+            const bool stamped = d.match.marksShown && shownToday(EventTable[static_cast<std::size_t>(i)], now);
+            if (loadEvents(owner) != LoadResult::Loaded || !stillThere(i, info)) continue;
+            PurgePending = static_cast<std::uint32_t>(decision);
+            if (!stamped && decision == 0) continue;  // the file holds all there is
+            EventRecord& fresh = EventTable[static_cast<std::size_t>(i)];
+            if (stamped) stampShown(fresh, now);
+            if (decision == 1) fresh.deleted = 1;
+        }
         PurgePending = static_cast<std::uint32_t>(decision);
         saveEvents(owner);
+        // The file is now what this table wrote (or, when the write failed,
+        // what it was): only later writes by others count as changes.
+        EventTableSource = eventFileIdentity();
     }
 }
 

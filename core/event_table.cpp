@@ -1,5 +1,6 @@
 #include "core/event_table.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -16,6 +17,24 @@ EventRecord CurrentEvent;
 std::int32_t CurrentIndex = 0;
 std::uint32_t PurgePending = 0;
 char SharedText[SharedTextSize] = {};
+FileIdentity EventTableSource;
+
+namespace {
+
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+FileIdentity eventFileIdentity() {
+    const auto path = lookUpFile(EventFileName);
+    struct stat st {};
+    if (!path || ::stat(path->c_str(), &st) != 0) return {};
+    return identityOf(st);
+}
 
 std::int16_t eventCount() { return static_cast<std::int16_t>(EventTable.size()); }
 
@@ -42,6 +61,8 @@ LoadResult loadEvents(Owner owner) {
         showError(owner, ReadFailed);
         return LoadResult::Failed;
     }
+    struct stat st {};
+    EventTableSource = ::fstat(file.fd(), &st) == 0 ? identityOf(st) : FileIdentity{};
     RecordReader reader(file.fd());
     const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(reader.count(), MaxRecords));
 

@@ -28,6 +28,24 @@ extern char SharedText[SharedTextSize];
 // The record count as the program counts it (16-bit signed).
 std::int16_t eventCount();
 
+// What tells one state of the event file from another: a writer that
+// replaces the file changes its inode, one that writes it in place its size
+// or its modification time.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The event file as it was when EventTable was last loaded from it.
+extern FileIdentity EventTableSource;
+
+// The event file as it is now; the default identity when there is none.
+FileIdentity eventFileIdentity();
+
 enum class LoadResult { Loaded, NotFound, Failed };
 
 // Fills EventTable from the event file. Not found: the table stays as it was.

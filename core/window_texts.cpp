@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/calendar.h"
+#include "core/codepage.h"
 #include "core/message.h"
 
 namespace quillo {
@@ -62,6 +63,30 @@ std::string alertCurrentLine(const ClockReading& now, int language) {
     std::snprintf(line, sizeof line, language == 1 ? "Actual: %02d.%02d.%04d - %02d:%02d" : "Aktuell: %02d.%02d.%04d - %02d:%02d",
                   now.day, now.month, now.year, now.hour, now.minute);
     return line;
+}
+
+AlertOpening alertOpening(const AlertInfo& info, const ClockReading& now, int language) {
+    static constexpr Text DeleteLabel{"Termin aus Datenbank ~löschen", "Delete event"};
+    static constexpr Text MoveEditLabel{"Termin ~verlegen/editieren", "~Move/edit event"};
+    static constexpr Text OkLabel{"~Ok", "~Ok"};
+    AlertOpening a;
+    a.title = alertTitle(info.kind, language);
+    a.dateLine = alertDateLine(info, now, language);
+    a.currentLine = alertCurrentLine(now, language);
+    a.text = cp850ToUtf8(info.text);
+    a.deleteEnabled = info.kind == AlertKind::Event;
+    a.deleteLabel = pick(DeleteLabel, language);
+    a.moveEditLabel = pick(MoveEditLabel, language);
+    a.okLabel = pick(OkLabel, language);
+    return a;
+}
+
+MessageBoxTexts programStartFailureBox(const std::string& program, int language) {
+    static constexpr Text StartFailed{"Kann %s nicht starten!", "Can't start %s!"};
+    std::string text = pick(StartFailed, language);
+    const auto at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, cp850ToUtf8(program));
+    return {"FEHLER / ERROR", text};
 }
 
 }  // namespace quillo

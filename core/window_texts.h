@@ -1,5 +1,6 @@
 // Texts the windows show that follow from data alone: the main window's
-// title and the lines and titles of the alert.
+// title, what the alert shows when it opens and the box of a program that
+// could not be started.
 #pragma once
 
 #include <string>
@@ -23,5 +24,35 @@ std::string alertDateLine(const AlertInfo& info, const ClockReading& now, int la
 
 // "Aktuell: 12.05.1998 - 14:30" / "Actual: 12.05.1998 - 14:30".
 std::string alertCurrentLine(const ClockReading& now, int language);
+
+// Everything the alert (template 700) shows when it opens. Labels mark their
+// mnemonic with "~".
+struct AlertOpening {
+    std::string title;
+    std::string dateLine;     // 703
+    std::string currentLine;  // 704
+    std::string text;         // 702: the event text, UTF-8
+    bool deleteEnabled = true;  // 701: a notice cannot delete the event it announces
+    std::string deleteLabel;    // 701
+    std::string moveEditLabel;  // 705
+    std::string okLabel;        // 1
+
+    bool operator==(const AlertOpening&) const = default;
+};
+
+// The alert of `info` opened at `now` in `language`.
+AlertOpening alertOpening(const AlertInfo& info, const ClockReading& now, int language);
+
+struct MessageBoxTexts {
+    std::string title;
+    std::string text;
+
+    bool operator==(const MessageBoxTexts&) const = default;
+};
+
+// The box for a program that could not be started: "Kann %s nicht starten!"
+// or "Can't start %s!" with the program name (the event text, code page
+// 850) as UTF-8, under "FEHLER / ERROR" in both languages.
+MessageBoxTexts programStartFailureBox(const std::string& program, int language);
 
 }  // namespace quillo

@@ -12,14 +12,11 @@
 #include <utility>
 
 #include "core/codepage.h"
-#include "core/message.h"
 #include "core/settings.h"
 
 namespace quillo {
 
 namespace {
-
-constexpr Text StartFailed{"Kann %s nicht starten!", "Can't start %s!"};
 
 // Waits for the one child so that it does not stay behind as a zombie.
 void reapInBackground(pid_t pid) {
@@ -74,13 +71,6 @@ private:
     bool ok_ = false;
 };
 
-std::string failureMessage(const std::string& programUtf8, int language) {
-    std::string message = pick(StartFailed, language);
-    const auto at = message.find("%s");
-    if (at != std::string::npos) message.replace(at, 2, programUtf8);
-    return message;
-}
-
 }  // namespace
 
 bool ProgramLauncher::startProgram(const std::string& program, std::string& error) {
@@ -104,18 +94,18 @@ bool ProgramLauncher::startProgram(const std::string& program, std::string& erro
     return true;
 }
 
-void launchProgramInBackground(const std::string& program, std::function<void(std::string message)> reportFailure) {
+void launchProgramInBackground(const std::string& program, std::function<void(MessageBoxTexts box)> reportFailure) {
     // Read here, on the caller's thread: the settings belong to the main thread.
     const int language = AppSettings.language;
     try {
         std::thread([program, language, report = reportFailure] {
             std::string error;
             if (!ProgramLauncher::startProgram(program, error) && report)
-                report(failureMessage(cp850ToUtf8(program), language));
+                report(programStartFailureBox(program, language));
         }).detach();
     } catch (const std::system_error&) {
         // No thread for the attempt: it counts as a failed start.
-        if (reportFailure) reportFailure(failureMessage(cp850ToUtf8(program), language));
+        if (reportFailure) reportFailure(programStartFailureBox(program, language));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/window_texts.h"
+
 namespace quillo {
 
 class ProgramLauncher {
@@ -21,10 +23,9 @@ public:
 
 // Makes the one start attempt on a thread of its own and returns at once.
 // When the start fails, `reportFailure` is called on that thread (on the
-// caller's, at once, when no thread can be made) with
-// "Kann %s nicht starten!" or "Can't start %s!" (the language set when this
-// is called, the program name as UTF-8 in place of %s); the caller hands the
-// text on to the thread that shows messages.
-void launchProgramInBackground(const std::string& program, std::function<void(std::string message)> reportFailure);
+// caller's, at once, when no thread can be made) with the box of
+// programStartFailureBox in the language set when this is called; the caller
+// hands it on to the thread that shows messages.
+void launchProgramInBackground(const std::string& program, std::function<void(MessageBoxTexts box)> reportFailure);
 
 }  // namespace quillo

@@ -12,11 +12,13 @@
 
 #include "app/alert_dialog.h"
 #include "app/coming_events_dialog.h"
+#include "app/main_window.h"
 #include "app/old_event_dialog.h"
 #include "core/calendar.h"
 #include "core/event_table.h"
 #include "core/settings.h"
 #include "platform/message_box.h"
+#include "platform/screen.h"
 #include "resources/templates.h"
 #include "tests/gui/event_dialogs_support.h"
 
@@ -25,6 +27,9 @@ using namespace quillo;
 namespace {
 
 ClockReading may12At1430() { return clockReadingAt(12, 5, 1998, 14, 30); }
+
+// The clock of the tests that let the main window tick.
+ClockReading TickingNow;
 
 // Runs `dialog` modally; `act` runs once it is on the screen.
 int runWith(Dialog& dialog, std::function<void()> act) {
@@ -119,7 +124,6 @@ private slots:
     }
 
     void alertEndsOnlyThroughItsButtons() {
-        AlertDeleteRequested = 1;
         EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
         runWith(alert, [&] {
             sendClose(&alert);
@@ -128,7 +132,21 @@ private slots:
             QVERIFY(alert.isVisible());
             QTest::mouseClick(qobject_cast<QPushButton*>(alert.item(DidOk)), Qt::LeftButton);
         });
-        QCOMPARE(AlertDeleteRequested, 0u);  // cleared when it opened, OK keeps the event
+        QCOMPARE(alert.deleteRequested(), 0u);  // OK keeps the event
+    }
+
+    // Whatever key comes first goes to OK: none answers Delete by accident.
+    void alertOpensWithTheFocusOnOk() {
+        EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
+        QWidget* focused = nullptr;
+        runWith(alert, [&] {
+            focused = alert.focusWidget();
+            if (focused != nullptr) QTest::keyClick(focused, Qt::Key_Space);
+            QApplication::processEvents();
+            if (alert.isVisible()) alert.dismiss(1);
+        });
+        QCOMPARE(focused, alert.item(DidOk));
+        QCOMPARE(alert.deleteRequested(), 0u);
     }
 
     void presenterReturnsTheDeleteChoice() {
@@ -139,6 +157,49 @@ private slots:
             QTest::mouseClick(qobject_cast<QPushButton*>(alert->item(IdAlertDelete)), Qt::LeftButton);
         });
         QCOMPARE(presenter.presentAlert(dentist(AlertKind::Event)), 1);
+    }
+
+    // The 14:31 alert opens above the 14:30 one, from the main window's tick
+    // inside the lower alert's loop. Each answer belongs to its own record.
+    void stackedAlertsAnswerEachForItsOwnRecord() {
+        guitest::startAfresh(dir_.path());
+        guitest::writeEvents({guitest::makeEvent("Zahnarzt", 12, 5, 1998, 14, 30),
+                              guitest::makeEvent("Friseur", 12, 5, 1998, 14, 31)});
+        AppSettings.listAtStart = 0;
+        TickingNow = clockReadingAt(12, 5, 1998, 14, 30, 5);
+        setClock([] { return TickingNow; });
+        readScreenFacts();
+
+        MainWindow window;
+        window.open();
+        QStringList answered;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* alert = dynamic_cast<EventAlertDialog*>(QApplication::activeModalWidget());
+            if (alert == nullptr || !alert->isVisible()) return;
+            const QString text = alert->itemText(IdAlertText);
+            if (text == "Friseur") {
+                answered << text;
+                guitest::click(*alert, IdAlertDelete);
+            } else if (answered.isEmpty()) {
+                TickingNow = clockReadingAt(12, 5, 1998, 14, 31, 0);  // the next tick opens the upper alert
+            } else if (!answered.contains(text)) {
+                answered << text;
+                guitest::click(*alert, DidOk);
+            }
+        });
+        watch.start(20);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, (QStringList{"Friseur", "Zahnarzt"}), 10000);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        watch.stop();
+        window.dismiss(1);
+
+        const std::vector<EventRecord> stored = guitest::readEvents();
+        QCOMPARE(stored.size(), std::size_t{2});
+        QCOMPARE(stored[0].deleted, 0u);  // OK keeps the 14:30 event
+        QCOMPARE(stored[0].lastDay, 12);
+        QCOMPARE(stored[1].deleted, 1u);
+        QCOMPARE(PurgePending, 0u);  // the last answer given was OK
     }
 
     void oldEventDialogAnswers_data() {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "core/calendar.h"
 #include "core/due_check.h"
@@ -263,6 +266,91 @@ TEST_F(RunDueCheckTest, ARecordGoneWhileItsAlertWasOpenIsSkipped) {
     EXPECT_EQ(records[0].deleted, 0u);  // "other" took the dentist's index and keeps its state
     EXPECT_EQ(records[0].lastDay, 0);
     EXPECT_EQ(records[1].deleted, 1u);
+}
+
+// Another program writes the event file while the alert is open. What it
+// wrote stays, and the alert's answer goes onto the same record.
+TEST_F(RunDueCheckTest, AnotherWritersFileIsKeptAndGetsTheAnswer) {
+    namespace fs = std::filesystem;
+    enum class Write { ByRename, InPlace, InPlaceSameSizeLater };
+    struct Case {
+        const char* shows;
+        Write how;
+        int extraRecords;
+        int answer;
+    };
+    const Case cases[] = {
+        {"replaced by rename, same size", Write::ByRename, 0, 0},
+        {"replaced by rename, deleted in the alert", Write::ByRename, 0, 1},
+        {"rewritten in place with two records more", Write::InPlace, 2, 1},
+        {"rewritten in place, same size, only the time differs", Write::InPlaceSameSizeLater, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        load({oneTime("dentist", 12, 5, 1998, 14, 30), oneTime("other", 1, 1, 2000)});
+        std::vector<EventRecord> theirs = {oneTime("dentist", 12, 5, 1998, 14, 30), oneTime("theirs", 2, 2, 2002)};
+        for (int n = 0; n < c.extraRecords; ++n) theirs.push_back(oneTime("added", 3, 3, 2003 + n));
+        presenter.deleteAnswer = c.answer;
+        presenter.whileOpen = [&](const AlertInfo&) {
+            if (c.how == Write::ByRename) {
+                writeRecords("theirs.new", theirs);
+                fs::rename("theirs.new", "Quillo!.dat");
+                return;
+            }
+            writeRecords("Quillo!.dat", theirs);
+            // A write within the same clock tick may leave the time as it was.
+            if (c.how == Write::InPlaceSameSizeLater)
+                fs::last_write_time("Quillo!.dat", fs::last_write_time("Quillo!.dat") + std::chrono::hours(1));
+        };
+        state = {};
+        check(at(12, 5, 1998, 14, 30));
+
+        std::vector<EventRecord> expected = theirs;
+        expected[0].lastDay = 12;
+        expected[0].lastMonth = 5;
+        expected[0].lastYear = 1998;
+        expected[0].deleted = static_cast<std::uint32_t>(c.answer);
+        const auto stored = readRecords("Quillo!.dat");
+        EXPECT_EQ(stored.size(), expected.size());
+        for (std::size_t i = 0; i < std::min(stored.size(), expected.size()); ++i) EXPECT_EQ(encodeRecord(stored[i]), encodeRecord(expected[i])) << i;
+        EXPECT_EQ(PurgePending, static_cast<std::uint32_t>(c.answer));
+    }
+}
+
+TEST_F(RunDueCheckTest, AnotherWritersFileWithoutTheRecordIsLeftAsTheyWroteIt) {
+    load({oneTime("dentist", 12, 5, 1998, 14, 30)});
+    presenter.deleteAnswer = 1;
+    const std::vector<EventRecord> theirs = {oneTime("dentist", 12, 5, 1998, 14, 45), oneTime("theirs", 2, 2, 2002),
+                                             oneTime("more", 3, 3, 2003)};
+    presenter.whileOpen = [&](const AlertInfo&) { writeRecords("Quillo!.dat", theirs); };
+    check(at(12, 5, 1998, 14, 30));
+    std::vector<std::uint8_t> expected;
+    for (const EventRecord& r : theirs) {
+        const RecordBytes b = encodeRecord(r);
+        expected.insert(expected.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(readBytes("Quillo!.dat"), expected);
+    // The table is the file's again, so the next check works on what is there.
+    EXPECT_EQ(EventTable.size(), 3u);
+}
+
+// A save that fails keeps the stamp in the table; the next save, after the
+// check's own earlier one, must carry it rather than reload the file.
+TEST_F(RunDueCheckTest, AStampThatCouldNotBeSavedIsNotLostByTheNextSave) {
+    load({oneTime("first", 12, 5, 1998, 14, 30), wholeDay(oneTime("all day", 12, 5, 1998)),
+          oneTime("next", 12, 5, 1998, 14, 31)});
+    std::unique_ptr<test::NoFreeFileDescriptors> full;
+    presenter.whileOpen = [&](const AlertInfo& info) {
+        full.reset();
+        if (info.text == "all day") full = std::make_unique<test::NoFreeFileDescriptors>();
+    };
+    check(at(12, 5, 1998, 14, 30));
+    full.reset();
+    EXPECT_EQ(messages.shown.size(), 1u);  // the failed save of "all day"
+    check(at(12, 5, 1998, 14, 31));
+    check(at(12, 5, 1998, 14, 32));
+    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first", "alert all day", "alert next"}));
+    EXPECT_EQ(readRecords("Quillo!.dat").at(1).lastDay, 12);
 }
 
 TEST_F(RunDueCheckTest, ACheckInsideAnOpenAlertDoesNotRaiseARecordTwice) {

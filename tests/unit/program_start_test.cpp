@@ -186,15 +186,17 @@ TEST_F(ProgramStart, FailureInTheBackgroundIsReportedInTheLanguageSet) {
         const char* message;
     };
     const Case cases[] = {
-        {0, "Kann Z\xc3\xbcrich-fehlt nicht starten!"},
-        {1, "Can't start Z\xc3\xbcrich-fehlt!"},
+        {0, "FEHLER / ERROR: Kann Z\xc3\xbcrich-fehlt nicht starten!"},
+        {1, "FEHLER / ERROR: Can't start Z\xc3\xbcrich-fehlt!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         AppSettings.language = static_cast<std::uint16_t>(c.language);
         auto reported = std::make_shared<std::promise<std::string>>();
         auto future = reported->get_future();
-        launchProgramInBackground("Z\x81rich-fehlt", [reported](std::string message) { reported->set_value(message); });
+        launchProgramInBackground("Z\x81rich-fehlt", [reported](MessageBoxTexts box) {
+            reported->set_value(box.title + ": " + box.text);
+        });
         ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
         EXPECT_EQ(future.get(), c.message);
     }

@@ -61,5 +61,64 @@ TEST(AlertLines, TitlesByKind) {
     EXPECT_EQ(alertTitle(AlertKind::DayAhead, 1), "Quillo! - Advance notice (1 day)");
 }
 
+TEST(AlertOpening, EverythingTheAlertShowsByKindAndLanguage) {
+    const ClockReading now = at(12, 5, 1998, 14, 31);
+    AlertInfo dentist = info(12, 5, 1998, 14, 30);
+    dentist.text = "Zahnarzt M\x81ller";  // code page 850: ü
+    struct Case {
+        const char* shows;
+        AlertKind kind;
+        int language;
+        AlertOpening expected;
+    };
+    const Case cases[] = {
+        {"the event, German", AlertKind::Event, 0,
+         {"Quillo! - Event", "Termin: 12.05.1998 - 14:30", "Aktuell: 12.05.1998 - 14:31", "Zahnarzt Müller", true,
+          "Termin aus Datenbank ~löschen", "Termin ~verlegen/editieren", "~Ok"}},
+        {"the event, English", AlertKind::Event, 1,
+         {"Quillo! - Event", "Date:   12.05.1998 - 14:30", "Actual: 12.05.1998 - 14:31", "Zahnarzt Müller", true,
+          "Delete event", "~Move/edit event", "~Ok"}},
+        {"one-hour notice, German: cannot delete", AlertKind::HourAhead, 0,
+         {"Quillo! - Vorankündigung (1 Stunde)", "Termin: 12.05.1998 - 14:30", "Aktuell: 12.05.1998 - 14:31",
+          "Zahnarzt Müller", false, "Termin aus Datenbank ~löschen", "Termin ~verlegen/editieren", "~Ok"}},
+        {"one-day notice, English: cannot delete", AlertKind::DayAhead, 1,
+         {"Quillo! - Advance notice (1 day)", "Date:   12.05.1998 - 14:30", "Actual: 12.05.1998 - 14:31",
+          "Zahnarzt Müller", false, "Delete event", "~Move/edit event", "~Ok"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        AlertInfo alert = dentist;
+        alert.kind = c.kind;
+        const AlertOpening shown = alertOpening(alert, now, c.language);
+        EXPECT_EQ(shown.title, c.expected.title);
+        EXPECT_EQ(shown.dateLine, c.expected.dateLine);
+        EXPECT_EQ(shown.currentLine, c.expected.currentLine);
+        EXPECT_EQ(shown.text, c.expected.text);
+        EXPECT_EQ(shown.deleteEnabled, c.expected.deleteEnabled);
+        EXPECT_EQ(shown.deleteLabel, c.expected.deleteLabel);
+        EXPECT_EQ(shown.moveEditLabel, c.expected.moveEditLabel);
+        EXPECT_EQ(shown.okLabel, c.expected.okLabel);
+    }
+}
+
+TEST(ProgramStartFailureBox, NamesTheProgramUnderTheTitleOfBothLanguages) {
+    struct Case {
+        const char* shows;
+        const char* program;  // code page 850
+        int language;
+        MessageBoxTexts expected;
+    };
+    const Case cases[] = {
+        {"German", "Z\x81rich-fehlt", 0, {"FEHLER / ERROR", "Kann Zürich-fehlt nicht starten!"}},
+        {"English", "Z\x81rich-fehlt", 1, {"FEHLER / ERROR", "Can't start Zürich-fehlt!"}},
+        {"a %s in the name stays as it is", "a%sb", 1, {"FEHLER / ERROR", "Can't start a%sb!"}},
+        {"an empty name", "", 0, {"FEHLER / ERROR", "Kann  nicht starten!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(programStartFailureBox(c.program, c.language), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace quillo
