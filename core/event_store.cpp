@@ -108,7 +108,9 @@ void markWholeTable() {
     for (EventRecord& r : EventTable) r.deleted = 1;
 }
 
-bool isDone(const EventRecord& r) { return r.deleted != 0; }
+// A sort takes only the value 1 as marked: a record with any other value in
+// the flag (from a damaged or foreign file) is sorted and written as it is.
+bool isDone(const EventRecord& r) { return r.deleted == 1; }
 
 using SortOrder = bool (*)(const std::vector<EventRecord>&, std::vector<std::size_t>&);
 

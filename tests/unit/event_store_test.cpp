@@ -266,6 +266,32 @@ TEST_F(EventStoreTest, ASortThatCanNeverPlaceARecordIsAbandoned) {
     }
 }
 
+TEST_F(EventStoreTest, OnlyADeletedFlagOfOneCountsAsDoneInBothSorts) {
+    // A damaged or foreign file may hold other values in the flag; such a
+    // record is sorted and written as it stands, like a live one.
+    auto flagged = [](EventRecord r, std::uint32_t deleted) {
+        r.deleted = deleted;
+        return r;
+    };
+    struct Case {
+        const char* shows;
+        void (*sort)(Owner);
+    };
+    const Case cases[] = {{"by text", sortEventsByText}, {"by date", sortEventsByDate}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        writeRecords("Quillo!.dat", {flagged(oneTime("c", 3, 1, 2000), 2), marked(oneTime("gone", 1, 1, 2000)),
+                                     oneTime("b", 2, 1, 2000), flagged(oneTime("a", 1, 1, 2000), 0x100)});
+        c.sort(nullptr);
+        const auto records = readRecords("Quillo!.dat");
+        EXPECT_EQ(fileTexts(), (Texts{"a", "b", "c"}));
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0].deleted, 0x100u);
+        EXPECT_EQ(records[2].deleted, 2u);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
 TEST_F(EventStoreTest, DateSortWritesWeeklyMonthlyYearlyThenDated) {
     writeRecords("Quillo!.dat", {oneTime("05.03.2000 10:00", 5, 3, 2000, 10, 0), weekly("weekly Monday", {1}),
                                  monthly("monthly 3", 3), yearly("yearly 01.02", 1, 2),
