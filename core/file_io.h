@@ -3,6 +3,7 @@
 // buffered record reading and the all-or-nothing replacement of a file.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,8 +19,9 @@ inline constexpr const char* EventFileName = "Quillo!.dat";
 inline constexpr const char* SettingsFileName = "Quillo!.cfg";
 inline constexpr const char* TempFileName = "Quillo!.tmp";
 
-// Longest full path the lookup can hand back (its result buffer holds 256 bytes).
-inline constexpr std::size_t MaxPathLength = 255;
+// Longest full path the lookup can hand back: the platform's own limit
+// (PATH_MAX counts the terminating zero).
+inline constexpr std::size_t MaxPathLength = PATH_MAX - 1;
 
 // Looks for `name` in the current working directory, then in its subdirectory
 // "PATH" (a directory of that name, never the environment variable). Gives the
