@@ -271,10 +271,21 @@ void appendEvent(Owner owner, const EventRecord& record) {
         return;
     }
     // The new record starts on a record boundary, over any trailing remainder.
+    // What it covers is kept, so that a failed write (a full disk) can cut
+    // the file back to exactly what it was.
+    const std::int64_t boundary = count * static_cast<std::int64_t>(RecordSize);
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>(size - boundary));
+    if (!covered.empty() &&
+        pread(file.fd(), covered.data(), covered.size(), boundary) != static_cast<ssize_t>(covered.size())) {
+        showError(owner, WriteFailed);
+        return;
+    }
     const RecordBytes bytes = encodeRecord(record);
-    const bool written = pwrite(file.fd(), bytes.data(), RecordSize, recordOffset(count)) ==
-                             static_cast<ssize_t>(RecordSize) &&
-                         fdatasync(file.fd()) == 0;
+    const bool written = writeAllAt(file.fd(), bytes, boundary) && fdatasync(file.fd()) == 0;
+    if (!written) {
+        writeAllAt(file.fd(), covered, boundary);
+        if (ftruncate(file.fd(), static_cast<off_t>(size)) == 0) fdatasync(file.fd());
+    }
     if (!file.close() || !written) showError(owner, WriteFailed);
 }
 

@@ -113,6 +113,21 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+bool writeAllAt(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t size) {
     std::vector<std::uint8_t> out(size);
     std::size_t done = 0;

@@ -57,6 +57,9 @@ std::int64_t fileSize(int fd);
 // Writes all of `bytes`, retrying short writes. False on any error.
 bool writeAll(int fd, std::span<const std::uint8_t> bytes);
 
+// Writes all of `bytes` at `offset`, retrying short writes. False on any error.
+bool writeAllAt(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset);
+
 // Reads up to `size` bytes from the current position; fewer at the end of the
 // file. Nothing on a read error.
 std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t size);
