@@ -64,6 +64,9 @@ RewriteResult completeRewrite(FileHandle temp, const std::string& eventPath, con
 std::optional<std::vector<EventRecord>> readForRewrite(
     Owner owner, FileHandle file, FileHandle& temp, const std::function<bool(std::int64_t, EventRecord&)>& keep);
 
+// "Kann Datei nicht kopieren!": a rewrite could not put its result in place.
+void showCopyFailed(Owner owner);
+
 // Removes a "Quillo!.tmp" in the working directory, if there is one.
 void removeTempFile();
 

@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,14 +85,27 @@ private:
     bool failed_ = false;
 };
 
-// Replaces the file at `target` as a whole: `fill` writes the new content to a
-// fresh file in the target's own directory, which is flushed to disk and
-// renamed over the target. The target is therefore always either its whole old
-// or its whole new content. An existing target that may not be written is left
-// alone (false), and so is the target when `fill` or any step fails.
-bool replaceFile(const std::string& target, const std::function<bool(int fd)>& fill);
+// A new file that a caller has made for a replacement (the rewrite's
+// "Quillo!.tmp"), to be renamed over the target when that is possible.
+struct StagingFile {
+    FileHandle file;
+    std::string name;
+    bool renamed = false;  // set when it has become the target
+};
 
-// Flushes the directory that holds `path`, so a rename into it lasts.
-void syncDirectoryOf(const std::string& path);
+// Replaces the content of the file at `target` (links followed) with
+// `content` as a whole. Ordinarily the content goes into a new file, which is
+// given the target's mode and group, flushed to disk and renamed over the
+// target, so the target always holds either its whole old or its whole new
+// content: first into `staging` where the caller gives one, else (or where
+// that lies on another file system) into a fresh file in the target's own
+// folder. Where no rename can put it in place (the folder refuses new files,
+// the disk has no room for a second copy) or a rename would change what the
+// file is (several hard links, another owner, an access ACL), the target is
+// written in place, keeping its inode: overwritten, cut to length and synced,
+// and put back as it was when that fails. False, with the target as it was,
+// when it may not be written or every way failed; a missing target is
+// created only by rename.
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> content, StagingFile* staging = nullptr);
 
 }  // namespace quillo

@@ -74,8 +74,9 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
         return r.deleted == 0;
     });
     if (!keep) return;
-    // A failed rewrite leaves the event file as it was and is not reported.
-    completeRewrite(std::move(temp), *path, *keep);
+    // A failed rewrite leaves the event file as it was; it says so as the
+    // delete operation does.
+    if (completeRewrite(std::move(temp), *path, *keep) != RewriteResult::Done) showCopyFailed(owner);
 }
 
 }  // namespace quillo
