@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -134,34 +131,11 @@ TEST_F(EventStoreTest, AppendToAFullFileIsRefusedWithAMessage) {
     expectOnlyMessage("ERROR", "QUILLO!.DAT is full: it can't hold more than 32767 events!");
 }
 
-// While it lives, no file of this process may grow past `bytes`: a write
-// across the limit is cut short and the next one fails, as on a full disk
-// (SIGXFSZ, which would end the process, is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, previous_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(EventStoreTest, AFailedAppendLeavesTheFileAsItWas) {
     struct Case {
         const char* shows;
         std::size_t extraBytes;  // a trailing remainder, which the new record covers
-        rlim_t limit;
+        unsigned long limit;
     };
     const Case cases[] = {
         {"part of the record fits", 0, 24 * RecordSize + 64},
@@ -173,7 +147,7 @@ TEST_F(EventStoreTest, AFailedAppendLeavesTheFileAsItWas) {
         writeRecords("Quillo!.dat", std::vector<EventRecord>(24, oneTime("x", 1, 1, 2000)), c.extraBytes);
         const auto before = readBytes("Quillo!.dat");
         {
-            FileSizeLimit full(c.limit);
+            test::FileSizeLimit full(c.limit);
             appendEvent(nullptr, oneTime("no room", 1, 1, 2000));
         }
         EXPECT_EQ(readBytes("Quillo!.dat"), before);

@@ -242,5 +242,22 @@ TEST_F(FileWriteTest, AWriteThatCannotBeDoneShowsItsMessageAndChangesNothing) {
     }
 }
 
+TEST_F(FileWriteTest, AFailedWriteInPlacePutsBackWhatTheFileHeld) {
+    // Two records in a folder that refuses new files; the table of three no
+    // longer fits on the disk, which has room for one record more than the file.
+    fs::create_directory("PATH");
+    writeRecords("PATH/Quillo!.dat", {oneTime("a", 1, 1, 2000), oneTime("b", 1, 1, 2000)});
+    const Bytes before = readBytes("PATH/Quillo!.dat");
+    fs::permissions("PATH", fs::perms(0555));
+    EventTable.assign(3, oneTime("new", 1, 1, 2000));
+    {
+        test::FileSizeLimit full(before.size() + RecordSize / 2);
+        ASSERT_TRUE(test::runWithoutFilePrivileges([] { saveEvents(nullptr); }));
+    }
+    EXPECT_EQ(readBytes("PATH/Quillo!.dat"), before);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Kann nicht in QUILLO!.DAT schreiben!");
+}
+
 }  // namespace
 }  // namespace quillo

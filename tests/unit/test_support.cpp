@@ -112,6 +112,7 @@ EventRecord wholeDay(EventRecord r) {
 #include <sys/resource.h>
 #include <sys/syscall.h>
 
+#include <csignal>
 #include <thread>
 
 namespace quillo::test {
@@ -148,6 +149,23 @@ bool runWithoutFilePrivileges(const std::function<void()>& work) {
     });
     worker.join();
     return dropped;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = limit.rlim_cur;
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(previous_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
 }
 
 }  // namespace quillo::test

@@ -74,6 +74,21 @@ namespace quillo::test {
 // own thread keeps them. False when they could not be given up.
 bool runWithoutFilePrivileges(const std::function<void()>& work);
 
+// While it lives, no file of this process may grow past `bytes`: a write
+// across the limit is cut short and the next one fails, as on a full disk
+// (SIGXFSZ, which would end the process, is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long previous_ = 0;
+    void (*previousHandler_)(int) = nullptr;
+};
+
 class NoFreeFileDescriptors {
 public:
     NoFreeFileDescriptors();
