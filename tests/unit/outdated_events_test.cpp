@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -164,16 +165,41 @@ TEST_F(OutdatedScanTest, TheDialogLineStandsInSharedTextInCodePage850) {
     EXPECT_EQ(asker.sharedTexts, Texts{"11.05.1998 14.30 Zahn\x84rztin"});
 }
 
-TEST_F(OutdatedScanTest, WithNothingToDropTheFileIsStillRewrittenUnchanged) {
-    writeRecords("Quillo!.dat", {oneTime("b", 13, 5, 1998), yearly("a", 1, 1), oneTime("c", 12, 5, 1998, 10, 0)});
-    const auto before = readBytes("Quillo!.dat");
-    const ino_t inodeBefore = inodeOf("Quillo!.dat");
-    FakeAsker asker;
-    scanOutdatedEvents(nullptr, now, asker);
-    EXPECT_TRUE(asker.asked.empty());
-    EXPECT_EQ(readBytes("Quillo!.dat"), before);
-    EXPECT_NE(inodeOf("Quillo!.dat"), inodeBefore);
-    EXPECT_FALSE(std::filesystem::exists("Quillo!.tmp"));
+TEST_F(OutdatedScanTest, WithNothingToDropTheFileIsLeftUntouched) {
+    struct Case {
+        const char* shows;
+        std::vector<int> answers;
+        Texts asked;
+        bool leftoverTempFile;  // a "Quillo!.tmp" from earlier, which only a rewrite needs
+    };
+    const Case cases[] = {
+        {"no outdated and no marked record", {}, {}, false},
+        {"nothing to do does not need Quillo!.tmp", {}, {}, true},
+        {"every outdated event kept", {Keep}, {"11.05.1998 14.30 kept"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::vector<EventRecord> file = {oneTime("b", 13, 5, 1998), yearly("a", 1, 1), oneTime("c", 12, 5, 1998, 10, 0)};
+        if (!c.asked.empty()) file.push_back(oneTime("kept", 11, 5, 1998, 14, 30));
+        writeRecords("Quillo!.dat", file);
+        if (c.leftoverTempFile) writeBytes("Quillo!.tmp", {1, 2, 3});
+        messages.shown.clear();
+        const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, "Quillo!.dat", longAgo, 0), 0);
+        const auto before = readBytes("Quillo!.dat");
+        const ino_t inodeBefore = inodeOf("Quillo!.dat");
+        FakeAsker asker(c.answers);
+        scanOutdatedEvents(nullptr, now, asker);
+        EXPECT_EQ(asker.asked, c.asked);
+        EXPECT_EQ(readBytes("Quillo!.dat"), before);
+        EXPECT_EQ(inodeOf("Quillo!.dat"), inodeBefore);
+        struct stat st {};
+        ASSERT_EQ(::stat("Quillo!.dat", &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, longAgo[1].tv_sec) << "the file was written";
+        EXPECT_EQ(std::filesystem::exists("Quillo!.tmp"), c.leftoverTempFile);
+        EXPECT_TRUE(messages.shown.empty());
+        std::filesystem::remove("Quillo!.tmp");
+    }
 }
 
 TEST_F(OutdatedScanTest, WorksOnTheFileWhereTheLookupFindsIt) {
