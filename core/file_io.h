@@ -1,6 +1,6 @@
 // File access shared by the event and settings files: the lookup in the
 // working directory and its "PATH" subdirectory, a closing file handle,
-// buffered record reading and the all-or-nothing replacement of a file.
+// buffered record reading and the one way every file is replaced.
 #pragma once
 
 #include <climits>
