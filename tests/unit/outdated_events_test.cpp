@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,8 +184,8 @@ TEST_F(OutdatedScanTest, WithNothingToDropTheFileIsLeftUntouched) {
         writeRecords("Quillo!.dat", file);
         if (c.leftoverTempFile) writeBytes("Quillo!.tmp", {1, 2, 3});
         messages.shown.clear();
-        const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, "Quillo!.dat", longAgo, 0), 0);
+        const auto longAgo = std::filesystem::last_write_time("Quillo!.dat") - std::chrono::hours(24 * 365);
+        std::filesystem::last_write_time("Quillo!.dat", longAgo);
         const auto before = readBytes("Quillo!.dat");
         const ino_t inodeBefore = inodeOf("Quillo!.dat");
         FakeAsker asker(c.answers);
@@ -193,9 +193,7 @@ TEST_F(OutdatedScanTest, WithNothingToDropTheFileIsLeftUntouched) {
         EXPECT_EQ(asker.asked, c.asked);
         EXPECT_EQ(readBytes("Quillo!.dat"), before);
         EXPECT_EQ(inodeOf("Quillo!.dat"), inodeBefore);
-        struct stat st {};
-        ASSERT_EQ(::stat("Quillo!.dat", &st), 0);
-        EXPECT_EQ(st.st_mtim.tv_sec, longAgo[1].tv_sec) << "the file was written";
+        EXPECT_EQ(std::filesystem::last_write_time("Quillo!.dat"), longAgo) << "the file was written";
         EXPECT_EQ(std::filesystem::exists("Quillo!.tmp"), c.leftoverTempFile);
         EXPECT_TRUE(messages.shown.empty());
         std::filesystem::remove("Quillo!.tmp");
