@@ -24,6 +24,7 @@
 #include "core/event_table.h"
 #include "core/file_io.h"
 #include "core/message.h"
+#include "core/outdated_events.h"
 
 namespace {
 
@@ -283,8 +284,39 @@ void BM_PassTextOrder(benchmark::State& state) { timeOrder(state, bench::passTex
 void BM_DateSortOrder(benchmark::State& state) { timeOrder(state, dateSortOrder); }
 void BM_PassDateOrder(benchmark::State& state) { timeOrder(state, bench::passDateOrder); }
 
+// The outdated-event scan at start, before any sample event's date: with
+// the sample's marked records it rewrites the file; without them nothing
+// goes, and it only reads.
+class KeepEveryEvent : public OutdatedEventAsker {
+public:
+    int askAboutOutdatedEvent(const std::string&) override { return KeepOutdated; }
+};
+
+void timeScan(benchmark::State& state, bool marked) {
+    ScratchDir scratch;
+    KeepEveryEvent asker;
+    const ClockReading before = clockReadingAt(1, 1, 2020, 12, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeEventFile(records(state));
+        if (!marked) {
+            if (loadEvents(nullptr) != LoadResult::Loaded) fail("load failed");
+            for (EventRecord& r : EventTable) r.deleted = 0;
+            saveEvents(nullptr);
+        }
+        state.ResumeTiming();
+        scanOutdatedEvents(nullptr, before, asker);
+    }
+    reportMessages(state);
+}
+
+void BM_OutdatedScanWithMarks(benchmark::State& state) { timeScan(state, true); }
+void BM_OutdatedScanNothingToDrop(benchmark::State& state) { timeScan(state, false); }
+
 BENCHMARK(BM_LoadEvents)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollectDueEvents)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutdatedScanWithMarks)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutdatedScanNothingToDrop)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HasEventOnMonth)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);
 // The pass algorithms are quadratic: at full size a single run says enough.
 BENCHMARK(BM_SortEventsByText)->Arg(100)->Arg(1000)->Arg(MaxRecords)->Unit(benchmark::kMillisecond);

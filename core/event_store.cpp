@@ -16,12 +16,12 @@
 
 namespace quillo {
 
-namespace {
-
 void showCopyFailed(Owner owner) {
     // This one exists in German only and carries "FEHLER" in both languages.
     showMessage(owner, ErrorTitle.de, CopyFailed.de, MessageButton::Ok);
 }
+
+namespace {
 
 bool indexWithin(std::int64_t count) { return CurrentIndex >= 0 && CurrentIndex < count; }
 
@@ -43,72 +43,31 @@ RecordList listOf(const std::vector<EventRecord>& records) {
     return list;
 }
 
-bool writeRecords(int fd, const RecordList& records) {
-    constexpr std::size_t Batch = 512;
-    std::vector<std::uint8_t> bytes(Batch * RecordSize);
-    for (std::size_t first = 0; first < records.size(); first += Batch) {
-        const std::size_t n = std::min(Batch, records.size() - first);
-        for (std::size_t i = 0; i < n; ++i) encodeRecord(*records[first + i], bytes.data() + i * RecordSize);
-        if (!writeAll(fd, {bytes.data(), n * RecordSize})) return false;
-    }
-    return true;
+std::vector<std::uint8_t> encodeRecords(const RecordList& records) {
+    std::vector<std::uint8_t> bytes(records.size() * RecordSize);
+    for (std::size_t i = 0; i < records.size(); ++i) encodeRecord(*records[i], bytes.data() + i * RecordSize);
+    return bytes;
 }
 
-// Copies the content of the open file `from` into `to`.
-bool copyContent(int from, int to) {
-    if (lseek(from, 0, SEEK_SET) < 0) return false;
-    std::vector<std::uint8_t> buffer(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        if (!writeAll(to, {buffer.data(), static_cast<std::size_t>(n)})) return false;
-    }
-}
-
-// Rewrite steps 2 to 5 on a "Quillo!.tmp" that step 1 has created. The
-// finished temporary file is flushed and renamed over the event file, which
-// puts it in place and removes it in one step; only where the two lie on
-// different file systems is it copied into a fresh file beside the event file
-// and renamed from there. Either way the event file is never partly written.
+// Rewrite steps 2 to 5 on a "Quillo!.tmp" that step 1 has created: the kept
+// records go into it and it is renamed over the event file, which puts it in
+// place and removes it in one step. Where that cannot be done or would change
+// what the event file is, replaceFile finds the other way, and
+// "Quillo!.tmp" is removed afterwards. The event file is never partly written.
 RewriteResult finishRewrite(FileHandle temp, const std::string& eventPath, const RecordList& keep) {
-    std::string target = eventPath;
-    struct stat st {};
-    const bool exists = stat(eventPath.c_str(), &st) == 0;
-    if (exists) {
-        if (char* real = realpath(eventPath.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    const bool written = writeRecords(temp.fd(), keep) && (!exists || fchmod(temp.fd(), st.st_mode & 07777) == 0) &&
-                         fsync(temp.fd()) == 0;
-    if (!temp.close() || !written) {
-        removeTempFile();
-        return RewriteResult::TempFailed;
-    }
-    const bool writable = !exists || access(eventPath.c_str(), W_OK) == 0;
-    if (writable && ::rename(TempFileName, target.c_str()) == 0) {
-        syncDirectoryOf(target);
-        return RewriteResult::Done;
-    }
-    const bool crossDevice = writable && errno == EXDEV;
-    FileHandle source = openForReading(TempFileName);
-    const bool copied =
-        crossDevice && source && replaceFile(eventPath, [&](int fd) { return copyContent(source.fd(), fd); });
-    source.close();
-    removeTempFile();
-    return copied ? RewriteResult::Done : RewriteResult::CopyFailed;
+    StagingFile staging{std::move(temp), TempFileName};
+    const bool replaced = replaceFile(eventPath, encodeRecords(keep), &staging);
+    if (!staging.renamed) removeTempFile();
+    return replaced ? RewriteResult::Done : RewriteResult::CopyFailed;
 }
 
 void markWholeTable() {
     for (EventRecord& r : EventTable) r.deleted = 1;
 }
 
-bool isDone(const EventRecord& r) { return r.deleted != 0; }
+// A sort takes only the value 1 as marked: a record with any other value in
+// the flag (from a damaged or foreign file) is sorted and written as it is.
+bool isDone(const EventRecord& r) { return r.deleted == 1; }
 
 using SortOrder = bool (*)(const std::vector<EventRecord>&, std::vector<std::size_t>&);
 
@@ -150,7 +109,7 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
         if (!isDone(r)) keep.push_back(&r);
     const RewriteResult result = finishRewrite(std::move(temp), *path, keep);
     markWholeTable();
-    if (result == RewriteResult::TempFailed) showError(owner, TempFailedOnSort);
+    if (result != RewriteResult::Done) showCopyFailed(owner);
 }
 
 }  // namespace
@@ -269,10 +228,21 @@ void appendEvent(Owner owner, const EventRecord& record) {
         return;
     }
     // The new record starts on a record boundary, over any trailing remainder.
+    // What it covers is kept, so that a failed write (a full disk) can cut
+    // the file back to exactly what it was.
+    const std::int64_t boundary = count * static_cast<std::int64_t>(RecordSize);
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>(size - boundary));
+    if (!covered.empty() &&
+        pread(file.fd(), covered.data(), covered.size(), boundary) != static_cast<ssize_t>(covered.size())) {
+        showError(owner, WriteFailed);
+        return;
+    }
     const RecordBytes bytes = encodeRecord(record);
-    const bool written = pwrite(file.fd(), bytes.data(), RecordSize, recordOffset(count)) ==
-                             static_cast<ssize_t>(RecordSize) &&
-                         fdatasync(file.fd()) == 0;
+    const bool written = writeAllAt(file.fd(), bytes, boundary) && fdatasync(file.fd()) == 0;
+    if (!written) {
+        writeAllAt(file.fd(), covered, boundary);
+        if (ftruncate(file.fd(), static_cast<off_t>(size)) == 0) fdatasync(file.fd());
+    }
     if (!file.close() || !written) showError(owner, WriteFailed);
 }
 
@@ -299,11 +269,7 @@ void deleteEvent(Owner owner) {
         return i != CurrentIndex && r.deleted == 0;
     });
     if (!keep) return;
-    switch (finishRewrite(std::move(temp), *path, listOf(*keep))) {
-    case RewriteResult::Done: break;
-    case RewriteResult::TempFailed: showError(owner, TempFailedOnDelete); break;
-    case RewriteResult::CopyFailed: showCopyFailed(owner); break;
-    }
+    if (finishRewrite(std::move(temp), *path, listOf(*keep)) != RewriteResult::Done) showCopyFailed(owner);
 }
 
 void findEvent(Owner owner) {

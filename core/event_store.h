@@ -41,11 +41,13 @@ void sortEventsByDate(Owner owner);
 // notice, yearly the year, any weekday the date.
 void normalizeEvent(EventRecord& record);
 
+// TempFailed: "Quillo!.tmp" could not be created; CopyFailed: the event file
+// could not be replaced (it is as it was).
 enum class RewriteResult { Done, TempFailed, CopyFailed };
 
 // The rewrite protocol: creates "Quillo!.tmp" in the working directory (it
 // must not exist yet), writes `keep` into it, puts it in place of the event
-// file at `eventPath` as a whole, and removes it.
+// file at `eventPath` as a whole (replaceFile), and removes it.
 RewriteResult rewriteEvents(const std::string& eventPath, const std::vector<EventRecord>& keep);
 
 // The same protocol in two calls, for a caller that must hold "Quillo!.tmp"
@@ -64,12 +66,15 @@ RewriteResult completeRewrite(FileHandle temp, const std::string& eventPath, con
 std::optional<std::vector<EventRecord>> readForRewrite(
     Owner owner, FileHandle file, FileHandle& temp, const std::function<bool(std::int64_t, EventRecord&)>& keep);
 
+// "Kann Datei nicht kopieren!": a rewrite could not put its result in place.
+void showCopyFailed(Owner owner);
+
 // Removes a "Quillo!.tmp" in the working directory, if there is one.
 void removeTempFile();
 
 // The order each sort writes the records of `table` in, as indexes, or
 // nothing when the sort must be abandoned (a record it can never place).
-// Records marked deleted are left out.
+// Records marked deleted (the flag 1) are left out.
 bool textSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order);
 bool dateSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order);
 

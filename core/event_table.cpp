@@ -106,16 +106,14 @@ void saveEvents(Owner owner) {
         }
     }
 
-    const bool ok = replaceFile(*path, [&](int fd) {
-        std::vector<std::uint8_t> bytes((EventTable.size() + beyond.size()) * RecordSize);
-        std::uint8_t* out = bytes.data();
-        for (const auto* part : {&EventTable, &beyond})
-            for (const EventRecord& r : *part) {
-                encodeRecord(r, out);
-                out += RecordSize;
-            }
-        return writeAll(fd, bytes);
-    });
+    std::vector<std::uint8_t> bytes((EventTable.size() + beyond.size()) * RecordSize);
+    std::uint8_t* out = bytes.data();
+    for (const auto* part : {&EventTable, &beyond})
+        for (const EventRecord& r : *part) {
+            encodeRecord(r, out);
+            out += RecordSize;
+        }
+    const bool ok = replaceFile(*path, bytes);
     if (!ok) showError(owner, WriteFailed);
 }
 

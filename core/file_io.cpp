@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,6 +114,21 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+bool writeAllAt(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t size) {
     std::vector<std::uint8_t> out(size);
     std::size_t done = 0;
@@ -169,36 +185,96 @@ bool RecordReader::next(EventRecord& record) {
     return true;
 }
 
-bool replaceFile(const std::string& target, const std::function<bool(int fd)>& fill) {
-    // Write through a link to the file it names, so the link stays a link.
-    std::string path = target;
+namespace {
+
+// The file a replacement goes to, with links resolved.
+struct ReplaceTarget {
+    std::string path;
+    bool exists = false;
     struct stat st {};
-    const bool exists = stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (access(target.c_str(), W_OK) != 0) return false;
+};
+
+ReplaceTarget resolveTarget(const std::string& target) {
+    ReplaceTarget t;
+    t.path = target;
+    t.exists = stat(target.c_str(), &t.st) == 0;
+    // Write through a link to the file it names, so the link stays a link.
+    if (t.exists) {
         if (char* real = realpath(target.c_str(), nullptr)) {
-            path = real;
+            t.path = real;
             std::free(real);
         }
     }
-    const std::string dir = directoryOf(path);
-    std::string tempName;
-    FileHandle temp = createUniqueFile(dir, tempName);
-    if (!temp) return false;
-    bool ok = true;
-    if (exists) ok = fchmod(temp.fd(), st.st_mode & 07777) == 0;
-    ok = ok && fill(temp.fd());
-    ok = ok && fsync(temp.fd()) == 0;
-    ok = temp.close() && ok;
-    ok = ok && ::rename(tempName.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempName.c_str());
-        return false;
-    }
-    syncDirectory(dir);
-    return true;
+    return t;
 }
 
-void syncDirectoryOf(const std::string& path) { syncDirectory(directoryOf(path)); }
+// A new file renamed over the target would be another file: its other links
+// would keep the old content, and its owner and ACL would be lost.
+bool renameKeepsIdentity(const ReplaceTarget& t) {
+    if (!t.exists) return true;
+    if (t.st.st_nlink > 1 || t.st.st_uid != geteuid()) return false;
+    return getxattr(t.path.c_str(), "system.posix_acl_access", nullptr, 0) < 0;
+}
+
+// Puts `content` into the new file `file`, named `name`, gives it the
+// target's mode and group, flushes it and renames it over the target.
+bool installByRename(FileHandle& file, const std::string& name, const ReplaceTarget& t,
+                     std::span<const std::uint8_t> content) {
+    bool ok = writeAll(file.fd(), content);
+    if (ok && t.exists) {
+        struct stat own {};
+        ok = fchmod(file.fd(), t.st.st_mode & 07777) == 0 && fstat(file.fd(), &own) == 0 &&
+             (own.st_gid == t.st.st_gid || fchown(file.fd(), static_cast<uid_t>(-1), t.st.st_gid) == 0);
+    }
+    ok = ok && fsync(file.fd()) == 0;
+    ok = file.close() && ok;
+    return ok && ::rename(name.c_str(), t.path.c_str()) == 0;
+}
+
+// Overwrites the target where it stands. What it held is read first, so that
+// a failed write can put it back.
+bool writeInPlace(const ReplaceTarget& t, std::span<const std::uint8_t> content) {
+    FileHandle file(::open(t.path.c_str(), O_RDWR | O_CLOEXEC));
+    std::optional<std::vector<std::uint8_t>> old;
+    if (file) {
+        old = readUpTo(file.fd(), static_cast<std::size_t>(t.st.st_size) + 1);
+    } else {
+        file = FileHandle(::open(t.path.c_str(), O_WRONLY | O_CLOEXEC));  // a file that may not be read
+        if (!file) return false;
+    }
+    const auto size = static_cast<off_t>(content.size());
+    bool ok = writeAllAt(file.fd(), content, 0) && ftruncate(file.fd(), size) == 0 && fsync(file.fd()) == 0;
+    if (!ok && old) {
+        writeAllAt(file.fd(), *old, 0);
+        if (ftruncate(file.fd(), static_cast<off_t>(old->size())) == 0) fsync(file.fd());
+    }
+    return file.close() && ok;
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> content, StagingFile* staging) {
+    const ReplaceTarget t = resolveTarget(target);
+    // Never replace a file this process may not write.
+    if (t.exists && faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    const std::string dir = directoryOf(t.path);
+    if (renameKeepsIdentity(t)) {
+        if (staging != nullptr && staging->file && installByRename(staging->file, staging->name, t, content)) {
+            staging->renamed = true;
+            syncDirectory(dir);
+            return true;
+        }
+        std::string name;
+        FileHandle fresh = createUniqueFile(dir, name);
+        if (fresh) {
+            if (installByRename(fresh, name, t, content)) {
+                syncDirectory(dir);
+                return true;
+            }
+            ::unlink(name.c_str());
+        }
+    }
+    return t.exists && writeInPlace(t, content);
+}
 
 }  // namespace quillo

@@ -1,10 +1,10 @@
 // File access shared by the event and settings files: the lookup in the
 // working directory and its "PATH" subdirectory, a closing file handle,
-// buffered record reading and the all-or-nothing replacement of a file.
+// buffered record reading and the one way every file is replaced.
 #pragma once
 
+#include <climits>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,8 +18,9 @@ inline constexpr const char* EventFileName = "Quillo!.dat";
 inline constexpr const char* SettingsFileName = "Quillo!.cfg";
 inline constexpr const char* TempFileName = "Quillo!.tmp";
 
-// Longest full path the lookup can hand back (its result buffer holds 256 bytes).
-inline constexpr std::size_t MaxPathLength = 255;
+// Longest full path the lookup can hand back: the platform's own limit
+// (PATH_MAX counts the terminating zero).
+inline constexpr std::size_t MaxPathLength = PATH_MAX - 1;
 
 // Looks for `name` in the current working directory, then in its subdirectory
 // "PATH" (a directory of that name, never the environment variable). Gives the
@@ -55,6 +56,9 @@ std::int64_t fileSize(int fd);
 // Writes all of `bytes`, retrying short writes. False on any error.
 bool writeAll(int fd, std::span<const std::uint8_t> bytes);
 
+// Writes all of `bytes` at `offset`, retrying short writes. False on any error.
+bool writeAllAt(int fd, std::span<const std::uint8_t> bytes, std::int64_t offset);
+
 // Reads up to `size` bytes from the current position; fewer at the end of the
 // file. Nothing on a read error.
 std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t size);
@@ -81,14 +85,27 @@ private:
     bool failed_ = false;
 };
 
-// Replaces the file at `target` as a whole: `fill` writes the new content to a
-// fresh file in the target's own directory, which is flushed to disk and
-// renamed over the target. The target is therefore always either its whole old
-// or its whole new content. An existing target that may not be written is left
-// alone (false), and so is the target when `fill` or any step fails.
-bool replaceFile(const std::string& target, const std::function<bool(int fd)>& fill);
+// A new file that a caller has made for a replacement (the rewrite's
+// "Quillo!.tmp"), to be renamed over the target when that is possible.
+struct StagingFile {
+    FileHandle file;
+    std::string name;
+    bool renamed = false;  // set when it has become the target
+};
 
-// Flushes the directory that holds `path`, so a rename into it lasts.
-void syncDirectoryOf(const std::string& path);
+// Replaces the content of the file at `target` (links followed) with
+// `content` as a whole. Ordinarily the content goes into a new file, which is
+// given the target's mode and group, flushed to disk and renamed over the
+// target, so the target always holds either its whole old or its whole new
+// content: first into `staging` where the caller gives one, else (or where
+// that lies on another file system) into a fresh file in the target's own
+// folder. Where no rename can put it in place (the folder refuses new files,
+// the disk has no room for a second copy) or a rename would change what the
+// file is (several hard links, another owner, an access ACL), the target is
+// written in place, keeping its inode: overwritten, cut to length and synced,
+// and put back as it was when that fails. False, with the target as it was,
+// when it may not be written or every way failed; a missing target is
+// created only by rename.
+bool replaceFile(const std::string& target, std::span<const std::uint8_t> content, StagingFile* staging = nullptr);
 
 }  // namespace quillo

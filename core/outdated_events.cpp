@@ -1,5 +1,6 @@
 #include "core/outdated_events.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <vector>
@@ -58,24 +59,46 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
         showError(owner, ReadFailed);
         return;
     }
+    // The whole file, also records beyond what the table can hold.
+    std::vector<EventRecord> records;
+    {
+        RecordReader reader(file.fd());
+        EventRecord r;
+        while (reader.next(r)) records.push_back(r);
+        if (reader.failed()) {
+            showError(owner, ReadFailed);
+            return;
+        }
+    }
+    file.close();
+    // With no outdated and no marked record nothing can go: the file is left
+    // untouched, and no "Quillo!.tmp" is needed.
+    if (std::none_of(records.begin(), records.end(),
+                     [&](const EventRecord& r) { return r.deleted != 0 || isOutdated(r, now); }))
+        return;
     // Before any question: a leftover "Quillo!.tmp" ends the scan here.
     FileHandle temp = beginRewrite();
     if (!temp) {
         showError(owner, TempFailedOnScan);
         return;
     }
-    // The whole file, also records beyond what the table can hold.
-    const auto keep = readForRewrite(owner, std::move(file), temp, [&](std::int64_t, EventRecord& r) {
+    std::vector<EventRecord> keep;
+    for (EventRecord& r : records) {
         if (isOutdated(r, now)) {
             putIntoSharedText(r);
             const int answer = DeleteAllOutdated == 0 ? asker.askAboutOutdatedEvent(outdatedLine(r)) : DeleteOutdated;
             if (answer == DeleteOutdated) r.deleted = 1;
         }
-        return r.deleted == 0;
-    });
-    if (!keep) return;
-    // A failed rewrite leaves the event file as it was and is not reported.
-    completeRewrite(std::move(temp), *path, *keep);
+        if (r.deleted == 0) keep.push_back(r);
+    }
+    if (keep.size() == records.size()) {  // every outdated event kept: nothing to write
+        temp.close();
+        removeTempFile();
+        return;
+    }
+    // A failed rewrite leaves the event file as it was; it says so as the
+    // delete operation does.
+    if (completeRewrite(std::move(temp), *path, keep) != RewriteResult::Done) showCopyFailed(owner);
 }
 
 }  // namespace quillo

@@ -44,8 +44,10 @@ public:
 // asked about) and rewrites the file through "Quillo!.tmp" without the events
 // deleted and without records marked before. "Quillo!.tmp" is created before
 // the first question, so a leftover one stops the scan before any is asked.
-// Without an event file it only removes a leftover "Quillo!.tmp". `now` is the
-// one clock reading the scan judges by.
+// When nothing goes (no outdated event deleted, no marked record) the file is
+// left untouched; with no outdated and no marked record at all the scan only
+// reads, and needs no "Quillo!.tmp". Without an event file it only removes a
+// leftover "Quillo!.tmp". `now` is the one clock reading the scan judges by.
 void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker& asker);
 
 inline constexpr Text TempFailedOnScan{"Kann nicht in QUILLO!.TMP schreiben!", "Can't write QUILLO!.TMP !"};

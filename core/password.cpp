@@ -66,4 +66,22 @@ bool passwordMatches(const Settings& settings, std::string_view text) {
     return ok;
 }
 
+PasswordStep passwordStep(std::span<const std::string_view> entries, int language) {
+    if (entries.empty()) return {PasswordAction::Ask, PasswordModeNew, std::nullopt};
+    if (entries[0].empty()) return {PasswordAction::TurnOff, PasswordModeNew, std::nullopt};
+    if (entries.size() == 1) return {PasswordAction::Ask, PasswordModeConfirm, std::nullopt};
+    if (entries[1].empty()) return {PasswordAction::TurnOff, PasswordModeNew, std::nullopt};
+    if (entries[0] != entries[1])
+        return {PasswordAction::TurnOff, PasswordModeNew,
+                PasswordMessage{pick(ErrorTitle, language), pick(PasswordsDiffer, language), MessageButton::Cancel}};
+    return {PasswordAction::Store, PasswordModeNew, std::nullopt};
+}
+
+void applyPasswordStep(Settings& settings, const PasswordStep& step, std::string_view first) {
+    if (step.action == PasswordAction::Store && setPassword(settings, first)) return;
+    if (step.action == PasswordAction::Ask) return;
+    settings.passwordEnabled = 0;
+    clearPassword(settings);
+}
+
 }  // namespace quillo

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "core/message.h"
 #include "core/settings.h"
 
 namespace quillo {
@@ -21,6 +26,42 @@ void clearPassword(Settings& settings);
 bool hasPassword(const Settings& settings);
 // True when `text` is the stored password; with none stored, when it is empty.
 bool passwordMatches(const Settings& settings, std::string_view text);
+
+// What the password dialog asks for; its caller sets the mode before it
+// shows the dialog.
+inline constexpr std::uint16_t PasswordModeUnlock = 0;
+inline constexpr std::uint16_t PasswordModeNew = 1;
+inline constexpr std::uint16_t PasswordModeConfirm = 2;
+
+inline constexpr Text PasswordsDiffer{"Passwörter stimmen nicht überein!", "Passwords not identical!"};
+
+// The password-setting sequence, decided one step at a time: given the
+// entries typed so far (none, the first, or the first and its confirmation),
+// what the setup dialog does next. It asks in a mode until it has what it
+// needs; an equal, non-empty pair is stored; an empty entry turns the
+// password off, and so does a mismatch, with a message box.
+enum class PasswordAction { Ask, Store, TurnOff };
+
+struct PasswordMessage {
+    std::string title;
+    std::string text;
+    MessageButton button;
+    bool operator==(const PasswordMessage&) const = default;
+};
+
+struct PasswordStep {
+    PasswordAction action = PasswordAction::Ask;
+    std::uint16_t askMode = PasswordModeNew;  // the dialog's mode, for Ask
+    std::optional<PasswordMessage> message;   // shown after the step is carried out
+};
+
+PasswordStep passwordStep(std::span<const std::string_view> entries, int language);
+
+// Carries out a final step: Store makes `first` the stored password and
+// leaves passwordEnabled as it is; TurnOff sets passwordEnabled to 0 and
+// clears the password. A password that cannot be stored (no random salt)
+// goes off too: one that is on but not stored would let anyone in.
+void applyPasswordStep(Settings& settings, const PasswordStep& step, std::string_view first);
 
 // Overwrites memory that held a clear text, in a way the compiler keeps.
 void wipe(void* data, std::size_t size);

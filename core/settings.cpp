@@ -202,7 +202,7 @@ void writeSettings(Owner owner) {
     const auto found = lookUpFile(SettingsFileName);
     const std::string name = found ? *found : std::string(SettingsFileName);
     const auto bytes = encodeSettings(AppSettings);
-    if (replaceFile(name, [&](int fd) { return writeAll(fd, bytes); })) return;
+    if (replaceFile(name, bytes)) return;
     std::string text = pick(SettingsWriteFailed);
     text.replace(text.find("%s"), 2, name);
     showMessage(owner, "ERROR", text, MessageButton::Cancel);

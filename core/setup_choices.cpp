@@ -2,6 +2,22 @@
 
 namespace quillo {
 
+int puzzleCellSize(int t) {
+    return t >= 0 && t < static_cast<int>(PuzzleCellSizes.size()) ? PuzzleCellSizes[static_cast<std::size_t>(t)] : 60;
+}
+
+PartSizeChoices partSizeChoices(std::uint16_t puzzlePartSize) {
+    // The labels are the sizes themselves, in both languages.
+    static constexpr std::array<const char*, PartSizeEntryCount> Entries{"Random", "4",  "8",  "16",  "32",
+                                                                          "40",     "60", "80", "100", "120"};
+    const int selected = puzzlePartSize < PartSizeEntryCount ? puzzlePartSize : -1;
+    return {Entries, selected};
+}
+
+std::uint16_t storedPartSize(int selected) {
+    return static_cast<std::uint16_t>(selected >= 0 && selected < static_cast<int>(PartSizeEntryCount) ? selected : 0);
+}
+
 ScreenPoint cornerPoint(Corner corner, int width, int height) {
     const std::int32_t right = width - 1;
     const std::int32_t top = height - 1;

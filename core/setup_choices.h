@@ -1,6 +1,7 @@
 // What the setup dialog decides without a window: the saver animations and
-// the order in which the dialog lists them, the four screen corners and which
-// of them a stored point is, and how the chosen corners go into Settings.
+// the order in which the dialog lists them, the Puzzle's part sizes in its
+// drop-down, the four screen corners and which of them a stored point is,
+// and how the chosen corners go into Settings.
 #pragma once
 
 #include <array>
@@ -64,6 +65,27 @@ constexpr std::array<int, SaverColumnLength> saverColumn() {
     }
     return column;
 }
+
+// The Puzzle saver's part sizes in pels, by choice: puzzlePartSize 1..9
+// choose entries 0..8, and 0 lets the saver choose at random.
+inline constexpr std::array<int, 9> PuzzleCellSizes{4, 8, 16, 32, 40, 60, 80, 100, 120};
+
+// The cell edge for the Puzzle saver's choice `t` (an index into
+// PuzzleCellSizes); any other value gives 60.
+int puzzleCellSize(int t);
+
+// The part-size drop-down: "Random", then the sizes, and the entry selected
+// for a stored puzzlePartSize (-1, none, for a value beyond the list).
+inline constexpr std::size_t PartSizeEntryCount = PuzzleCellSizes.size() + 1;
+struct PartSizeChoices {
+    std::array<const char*, PartSizeEntryCount> entries;
+    int selected;
+};
+PartSizeChoices partSizeChoices(std::uint16_t puzzlePartSize);
+
+// The puzzlePartSize that OK stores for the drop-down's selection: its
+// index, or 0 ("Random") when nothing is selected.
+std::uint16_t storedPartSize(int selected);
 
 // The corners in the order of their radio buttons: top row left and right,
 // then bottom row left and right.

@@ -19,7 +19,6 @@ namespace {
 // The unlock prompt is the template's own.
 constexpr Text NewPasswordPrompt{"Bitte geben Sie ein Passwort ein:", "Please enter a password:"};
 constexpr Text ConfirmPasswordPrompt{"Bitte nochmal zur Kontrolle:", "Please once again for control:"};
-constexpr Text PasswordsDiffer{"Passwörter stimmen nicht überein!", "Passwords not identical!"};
 
 // Overwrites every character of the string's buffer, the unused room before
 // and after the text included (deletions leave characters there), when this
@@ -89,24 +88,18 @@ void askPassword(QWidget* owner, std::uint16_t mode, SecretText& entry) {
 }
 
 void runPasswordSequence(QWidget* owner) {
-    const auto turnOff = [] {
-        AppSettings.passwordEnabled = 0;
-        clearPassword(AppSettings);
-    };
-    SecretText first;
-    askPassword(owner, PasswordModeNew, first);
-    if (first.view().empty()) return turnOff();
-    SecretText second;
-    askPassword(owner, PasswordModeConfirm, second);
-    if (second.view().empty()) return turnOff();
-    if (first.view() != second.view()) {
-        turnOff();
-        showMessage(ownerOf(owner), pick(ErrorTitle), pick(PasswordsDiffer), MessageButton::Cancel);
-        return;
+    SecretText entries[2];
+    std::string_view typed[2];
+    std::size_t count = 0;
+    PasswordStep step = passwordStep({}, AppSettings.language);
+    while (step.action == PasswordAction::Ask && count < 2) {
+        askPassword(owner, step.askMode, entries[count]);
+        typed[count] = entries[count].view();
+        ++count;
+        step = passwordStep({typed, count}, AppSettings.language);
     }
-    // Without a random salt no digest can be stored; a password that is
-    // on but not stored would let anyone in, so it goes off.
-    if (!setPassword(AppSettings, first.view())) turnOff();
+    applyPasswordStep(AppSettings, step, typed[0]);
+    if (step.message) showMessage(ownerOf(owner), step.message->title, step.message->text, step.message->button);
 }
 
 }  // namespace quillo

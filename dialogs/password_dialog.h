@@ -11,10 +11,8 @@
 
 namespace quillo {
 
-// What the password dialog asks for; set by its caller before it shows it.
-inline constexpr std::uint16_t PasswordModeUnlock = 0;
-inline constexpr std::uint16_t PasswordModeNew = 1;
-inline constexpr std::uint16_t PasswordModeConfirm = 2;
+// What the password dialog asks for (PasswordModeUnlock, PasswordModeNew or
+// PasswordModeConfirm); set by its caller before it shows it.
 extern std::uint16_t PasswordDialogMode;
 
 // The most the entry field takes: the longest password there can be, so

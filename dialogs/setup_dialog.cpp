@@ -76,9 +76,10 @@ void SetupDialog::initDialog() {
         setSpinValue(spin.id, s.*spin.field);
     }
 
+    const PartSizeChoices sizes = partSizeChoices(s.puzzlePartSize);
     listClear(IdSetupPartSize);
-    for (const char* size : PuzzlePartSizes) listAppend(IdSetupPartSize, size);
-    listSelect(IdSetupPartSize, s.puzzlePartSize);
+    for (const char* size : sizes.entries) listAppend(IdSetupPartSize, size);
+    listSelect(IdSetupPartSize, sizes.selected);
 
     // A stored point that is no corner of this screen ticks no radio button.
     const auto tick = [this](int first, std::int32_t x, std::int32_t y) {
@@ -96,8 +97,7 @@ void SetupDialog::store() {
     for (std::size_t i = 0; i < SaverAnimationCount; ++i) s.saverEnabled[i] = isChecked(SaverCheckBoxIds[i]) ? 1 : 0;
     for (const FlagBox& box : FlagBoxes) s.*box.field = isChecked(box.id) ? 1 : 0;
 
-    const int partSize = listSelection(IdSetupPartSize);
-    s.puzzlePartSize = static_cast<std::uint16_t>(partSize >= 0 ? partSize : 0);
+    s.puzzlePartSize = storedPartSize(listSelection(IdSetupPartSize));
 
     for (const SpinField& spin : SpinFields) s.*spin.field = static_cast<std::uint16_t>(spinValue(spin.id));
 

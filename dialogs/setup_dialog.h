@@ -7,9 +7,6 @@
 
 namespace quillo {
 
-// The ten entries of the part-size drop-down, by puzzlePartSize.
-inline constexpr const char* PuzzlePartSizes[] = {"Random", "4", "8", "16", "32", "40", "60", "80", "100", "120"};
-
 class SetupDialog : public Dialog {
 public:
     // Results of run().

@@ -57,8 +57,9 @@ void checkDueEvents(const ClockReading& now) {
 }
 
 void checkSortOrders() {
+    // The sorts take only the flag 1 as marked.
     const std::size_t live = static_cast<std::size_t>(
-        std::count_if(EventTable.begin(), EventTable.end(), [](const EventRecord& r) { return r.deleted == 0; }));
+        std::count_if(EventTable.begin(), EventTable.end(), [](const EventRecord& r) { return r.deleted != 1; }));
     std::vector<std::size_t> order;
     for (auto sortOrder : {textSortOrder, dateSortOrder}) {
         if (!sortOrder(EventTable, order)) continue;
@@ -66,7 +67,7 @@ void checkSortOrders() {
         if (order.size() != live) fail("sort order loses or repeats records");
         std::vector<bool> seen(EventTable.size());
         for (std::size_t i : order) {
-            if (i >= EventTable.size() || seen[i] || EventTable[i].deleted != 0) fail("sort order holds a wrong index");
+            if (i >= EventTable.size() || seen[i] || EventTable[i].deleted == 1) fail("sort order holds a wrong index");
             seen[i] = true;
         }
     }

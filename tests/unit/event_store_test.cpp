@@ -131,6 +131,30 @@ TEST_F(EventStoreTest, AppendToAFullFileIsRefusedWithAMessage) {
     expectOnlyMessage("ERROR", "QUILLO!.DAT is full: it can't hold more than 32767 events!");
 }
 
+TEST_F(EventStoreTest, AFailedAppendLeavesTheFileAsItWas) {
+    struct Case {
+        const char* shows;
+        std::size_t extraBytes;  // a trailing remainder, which the new record covers
+        unsigned long limit;
+    };
+    const Case cases[] = {
+        {"part of the record fits", 0, 24 * RecordSize + 64},
+        {"none of it fits", 0, 24 * RecordSize},
+        {"the remainder it covered is put back", 100, 24 * RecordSize + 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        writeRecords("Quillo!.dat", std::vector<EventRecord>(24, oneTime("x", 1, 1, 2000)), c.extraBytes);
+        const auto before = readBytes("Quillo!.dat");
+        {
+            test::FileSizeLimit full(c.limit);
+            appendEvent(nullptr, oneTime("no room", 1, 1, 2000));
+        }
+        EXPECT_EQ(readBytes("Quillo!.dat"), before);
+        expectOnlyMessage("FEHLER", "Kann nicht in QUILLO!.DAT schreiben!");
+    }
+}
+
 TEST_F(EventStoreTest, DeleteDropsTheCurrentAndTheMarkedRecords) {
     writeRecords("Quillo!.dat", {oneTime("a", 1, 1, 2000), marked(oneTime("b", 1, 1, 2000)),
                                  oneTime("c", 1, 1, 2000), oneTime("d", 1, 1, 2000)});
@@ -263,6 +287,32 @@ TEST_F(EventStoreTest, ASortThatCanNeverPlaceARecordIsAbandoned) {
         EXPECT_EQ(readBytes("Quillo!.dat"), before);
         EXPECT_FALSE(std::filesystem::exists("Quillo!.tmp"));
         for (const EventRecord& r : EventTable) EXPECT_EQ(r.deleted, 1u);
+    }
+}
+
+TEST_F(EventStoreTest, OnlyADeletedFlagOfOneCountsAsDoneInBothSorts) {
+    // A damaged or foreign file may hold other values in the flag; such a
+    // record is sorted and written as it stands, like a live one.
+    auto flagged = [](EventRecord r, std::uint32_t deleted) {
+        r.deleted = deleted;
+        return r;
+    };
+    struct Case {
+        const char* shows;
+        void (*sort)(Owner);
+    };
+    const Case cases[] = {{"by text", sortEventsByText}, {"by date", sortEventsByDate}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        writeRecords("Quillo!.dat", {flagged(oneTime("c", 3, 1, 2000), 2), marked(oneTime("gone", 1, 1, 2000)),
+                                     oneTime("b", 2, 1, 2000), flagged(oneTime("a", 1, 1, 2000), 0x100)});
+        c.sort(nullptr);
+        const auto records = readRecords("Quillo!.dat");
+        EXPECT_EQ(fileTexts(), (Texts{"a", "b", "c"}));
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0].deleted, 0x100u);
+        EXPECT_EQ(records[2].deleted, 2u);
+        EXPECT_TRUE(messages.shown.empty());
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -65,15 +66,35 @@ TEST_F(EventTableTest, TheEnvironmentVariablePathIsNeverSearched) {
     EXPECT_FALSE(found);
 }
 
-TEST_F(EventTableTest, AFullPathLongerThan255CharactersCountsAsNotFound) {
-    const std::string longName(250, 'd');
-    std::filesystem::create_directory(longName);
-    std::filesystem::current_path(longName);
-    writeRecords("Quillo!.dat", {oneTime("deep", 1, 1, 2000)});
-    EventTable.assign(2, EventRecord{});
-    EXPECT_EQ(loadEvents(nullptr), LoadResult::NotFound);
-    EXPECT_EQ(EventTable.size(), 2u);
-    std::filesystem::current_path(dir());
+TEST_F(EventTableTest, OnlyAFullPathBeyondThePlatformsLimitCountsAsNotFound) {
+    struct Case {
+        const char* shows;
+        int levels;  // directories of 200 characters below the test's own
+        LoadResult expected;
+    };
+    const Case cases[] = {
+        {"a path of more than 255 characters is found", 2, LoadResult::Loaded},
+        {"a path beyond PATH_MAX is not", PATH_MAX / 200 + 1, LoadResult::NotFound},
+    };
+    const std::string level(200, 'd');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        // Step by step: no single call names the whole path.
+        for (int i = 0; i < c.levels; ++i) {
+            std::filesystem::create_directory(level);
+            std::filesystem::current_path(level);
+        }
+        writeRecords("Quillo!.dat", {oneTime("deep", 1, 1, 2000)});
+        EventTable.assign(2, EventRecord{});
+        EXPECT_EQ(loadEvents(nullptr), c.expected);
+        EXPECT_EQ(EventTable.size(), c.expected == LoadResult::Loaded ? 1u : 2u);
+        std::filesystem::remove("Quillo!.dat");
+        for (int i = 0; i < c.levels; ++i) {
+            std::filesystem::current_path("..");
+            std::filesystem::remove(level);
+        }
+    }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(EventTableTest, MissingFileLeavesTheTableAndCreatesNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,16 +165,39 @@ TEST_F(OutdatedScanTest, TheDialogLineStandsInSharedTextInCodePage850) {
     EXPECT_EQ(asker.sharedTexts, Texts{"11.05.1998 14.30 Zahn\x84rztin"});
 }
 
-TEST_F(OutdatedScanTest, WithNothingToDropTheFileIsStillRewrittenUnchanged) {
-    writeRecords("Quillo!.dat", {oneTime("b", 13, 5, 1998), yearly("a", 1, 1), oneTime("c", 12, 5, 1998, 10, 0)});
-    const auto before = readBytes("Quillo!.dat");
-    const ino_t inodeBefore = inodeOf("Quillo!.dat");
-    FakeAsker asker;
-    scanOutdatedEvents(nullptr, now, asker);
-    EXPECT_TRUE(asker.asked.empty());
-    EXPECT_EQ(readBytes("Quillo!.dat"), before);
-    EXPECT_NE(inodeOf("Quillo!.dat"), inodeBefore);
-    EXPECT_FALSE(std::filesystem::exists("Quillo!.tmp"));
+TEST_F(OutdatedScanTest, WithNothingToDropTheFileIsLeftUntouched) {
+    struct Case {
+        const char* shows;
+        std::vector<int> answers;
+        Texts asked;
+        bool leftoverTempFile;  // a "Quillo!.tmp" from earlier, which only a rewrite needs
+    };
+    const Case cases[] = {
+        {"no outdated and no marked record", {}, {}, false},
+        {"nothing to do does not need Quillo!.tmp", {}, {}, true},
+        {"every outdated event kept", {Keep}, {"11.05.1998 14.30 kept"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::vector<EventRecord> file = {oneTime("b", 13, 5, 1998), yearly("a", 1, 1), oneTime("c", 12, 5, 1998, 10, 0)};
+        if (!c.asked.empty()) file.push_back(oneTime("kept", 11, 5, 1998, 14, 30));
+        writeRecords("Quillo!.dat", file);
+        if (c.leftoverTempFile) writeBytes("Quillo!.tmp", {1, 2, 3});
+        messages.shown.clear();
+        const auto longAgo = std::filesystem::last_write_time("Quillo!.dat") - std::chrono::hours(24 * 365);
+        std::filesystem::last_write_time("Quillo!.dat", longAgo);
+        const auto before = readBytes("Quillo!.dat");
+        const ino_t inodeBefore = inodeOf("Quillo!.dat");
+        FakeAsker asker(c.answers);
+        scanOutdatedEvents(nullptr, now, asker);
+        EXPECT_EQ(asker.asked, c.asked);
+        EXPECT_EQ(readBytes("Quillo!.dat"), before);
+        EXPECT_EQ(inodeOf("Quillo!.dat"), inodeBefore);
+        EXPECT_EQ(std::filesystem::last_write_time("Quillo!.dat"), longAgo) << "the file was written";
+        EXPECT_EQ(std::filesystem::exists("Quillo!.tmp"), c.leftoverTempFile);
+        EXPECT_TRUE(messages.shown.empty());
+        std::filesystem::remove("Quillo!.tmp");
+    }
 }
 
 TEST_F(OutdatedScanTest, WorksOnTheFileWhereTheLookupFindsIt) {

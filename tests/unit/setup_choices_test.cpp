@@ -15,6 +15,53 @@ TEST(SetupChoices, TheColumnListsTheAnimationsWithoutOptionsAlphabetically) {
                                                "Rain", "Splines"}));
 }
 
+TEST(SetupChoices, ThePartSizeDropDownAndWhatOkStores) {
+    const std::vector<std::string> entries{"Random", "4", "8", "16", "32", "40", "60", "80", "100", "120"};
+    struct Case {
+        const char* shows;
+        std::uint16_t stored;
+        int selected;  // at opening
+    };
+    const Case opening[] = {
+        {"0 selects Random", 0, 0},
+        {"3 selects 16", 3, 3},
+        {"9 selects 120", 9, 9},
+        {"a value beyond the list selects nothing", 10, -1},
+        {"so does a large one", 65535, -1},
+    };
+    for (const Case& c : opening) {
+        SCOPED_TRACE(c.shows);
+        const PartSizeChoices choices = partSizeChoices(c.stored);
+        EXPECT_EQ(std::vector<std::string>(choices.entries.begin(), choices.entries.end()), entries);
+        EXPECT_EQ(choices.selected, c.selected);
+    }
+    struct Stored {
+        int selection;
+        std::uint16_t stored;
+    };
+    for (const Stored& c : {Stored{-1, 0}, Stored{0, 0}, Stored{4, 4}, Stored{9, 9}}) {
+        SCOPED_TRACE(c.selection);
+        EXPECT_EQ(storedPartSize(c.selection), c.stored);
+    }
+}
+
+TEST(SetupChoices, ThePuzzleCellSizeOfEachChoice) {
+    struct Case {
+        int t;
+        int size;
+    };
+    const Case cases[] = {{0, 4},   {1, 8},   {2, 16},  {3, 32},  {4, 40}, {5, 60},
+                          {6, 80},  {7, 100}, {8, 120}, {9, 60},  {-1, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(puzzleCellSize(c.t), c.size);
+    }
+    // The drop-down's entries after "Random" name these sizes.
+    const PartSizeChoices choices = partSizeChoices(0);
+    for (std::size_t i = 0; i < PuzzleCellSizes.size(); ++i)
+        EXPECT_EQ(choices.entries[i + 1], std::to_string(PuzzleCellSizes[i]));
+}
+
 TEST(SetupChoices, CornersOfTheScreenFromTheLowerLeft) {
     struct Case {
         const char* shows;

@@ -108,7 +108,12 @@ EventRecord wholeDay(EventRecord r) {
 
 }  // namespace quillo::test
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+
+#include <csignal>
+#include <thread>
 
 namespace quillo::test {
 
@@ -127,6 +132,40 @@ NoFreeFileDescriptors::~NoFreeFileDescriptors() {
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = static_cast<rlim_t>(previous_);
     setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+bool runWithoutFilePrivileges(const std::function<void()>& work) {
+    bool dropped = false;
+    std::thread worker([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+        if (syscall(SYS_capget, &header, data) != 0) return;
+        const unsigned mask = ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER);
+        data[0].effective &= mask;
+        data[0].permitted &= mask;
+        if (syscall(SYS_capset, &header, data) != 0) return;
+        dropped = true;
+        work();
+    });
+    worker.join();
+    return dropped;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = limit.rlim_cur;
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(previous_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
 }
 
 }  // namespace quillo::test

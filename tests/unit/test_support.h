@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,27 @@ namespace quillo::test {
 // While it lives, the process can open no further file: the next open fails
 // as a full descriptor table makes it fail (root ignores file permissions, so
 // this is how the tests make an open fail).
+// Runs `work` on a thread of its own that has given up the capabilities with
+// which root passes over file modes, so that a read-only folder or file stops
+// it as it stops any other user. Capabilities belong to a thread: the test's
+// own thread keeps them. False when they could not be given up.
+bool runWithoutFilePrivileges(const std::function<void()>& work);
+
+// While it lives, no file of this process may grow past `bytes`: a write
+// across the limit is cut short and the next one fails, as on a full disk
+// (SIGXFSZ, which would end the process, is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long previous_ = 0;
+    void (*previousHandler_)(int) = nullptr;
+};
+
 class NoFreeFileDescriptors {
 public:
     NoFreeFileDescriptors();
