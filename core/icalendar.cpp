@@ -22,8 +22,6 @@ constexpr int Hour = 3600;
 constexpr int Day = 86400;
 constexpr const char* KindProperty = "X-QUILLO-KIND";
 constexpr const char* ProgramStartKind = "PROGRAM-START";
-// Put into every VEVENT while the file is read, so its line travels with it.
-constexpr const char* SourceLineProperty = "X-QUILLO-SOURCE-LINE";
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -118,7 +116,14 @@ struct TextConversion {
 
 TextConversion toEventText(std::string_view utf8) {
     TextConversion out;
-    std::size_t i = 0;
+    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    // Most texts convert as a whole; only the others go character by character.
+    if (auto whole = plain ? utf8ToCp850(utf8) : std::nullopt) {
+        out.cp850 = std::move(*whole);
+    }
+    std::size_t i = out.cp850.empty() ? 0 : utf8.size();
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
@@ -455,20 +460,11 @@ std::string shortLine(std::string_view line) {
     return s;
 }
 
-int sourceLine(icalcomponent* event) {
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
-        const char* name = icalproperty_get_x_name(p);
-        const char* value = icalproperty_get_x(p);
-        if (name && value && std::strcmp(name, SourceLineProperty) == 0) return std::atoi(value);
-    }
-    return 0;
-}
-
 // The first error the parser left in `c` or below it, with the line of the
 // VEVENT it stands in.
-bool findParseError(icalcomponent* c, int line, CalendarImport& out) {
-    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) line = sourceLine(c);
+bool findParseError(icalcomponent* c, const std::unordered_map<icalcomponent*, int>& lines, CalendarImport& out,
+                    int line = 0) {
+    if (const auto at = lines.find(c); at != lines.end()) line = at->second;
     for (icalproperty* error = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); error;
          error = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
         // A value of an alarm that cannot be read costs only that alarm.
@@ -483,7 +479,7 @@ bool findParseError(icalcomponent* c, int line, CalendarImport& out) {
     }
     for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child;
          child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
-        if (findParseError(child, line, out)) return true;
+        if (findParseError(child, lines, out, line)) return true;
     return false;
 }
 
@@ -509,6 +505,7 @@ CalendarImport importCalendar(std::string_view text, int language) {
     icalparser_set_gen_data(parser, &source);
     std::vector<Component> calendars;
     std::vector<std::pair<int, std::string>> open;  // begin lines of the components not yet ended
+    std::vector<int> eventLines;  // of the VEVENTs right inside a VCALENDAR, in file order
     int lineStart = 1;
     for (;;) {
         char* line = icalparser_get_line(parser, nextPiece);
@@ -525,10 +522,7 @@ CalendarImport importCalendar(std::string_view text, int language) {
             damaged(thisLine, say(IcsDamagedLine, language, shortLine(content).c_str()));
         if (state == ICALPARSER_BEGIN_COMP) {
             open.emplace_back(thisLine, content);
-            if (startsWithNoCase(content, "BEGIN:VEVENT")) {
-                std::string mark = format("%s:%d", SourceLineProperty, thisLine);
-                icalparser_add_line(parser, mark.data());
-            }
+            if (open.size() == 2 && startsWithNoCase(content, "BEGIN:VEVENT")) eventLines.push_back(thisLine);
         } else if (state == ICALPARSER_END_COMP && !open.empty()) {
             open.pop_back();
         }
@@ -545,22 +539,30 @@ CalendarImport importCalendar(std::string_view text, int language) {
     icalparser_free(parser);
     if (!open.empty()) damaged(open.back().first, say(IcsEndsEarly, language, shortLine(open.back().second).c_str()));
     if (calendars.empty()) damaged(0, say(IcsNotACalendar, language));
-    for (const Component& c : calendars)
-        if (!out.damaged && findParseError(c.get(), 0, out)) out.damaged = true;
     if (out.damaged) return out;
 
-    for (const Component& calendar : calendars) {
+    // The parser keeps the events of a calendar in file order.
+    std::vector<std::pair<icalcomponent*, int>> events;
+    for (const Component& calendar : calendars)
         for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
-            VeventResult mapped = veventToRecord(event, language);
-            const char* summary = icalcomponent_get_summary(event);
-            for (std::string& note : mapped.notes)
-                out.notes.push_back({sourceLine(event), summary ? summary : "", !mapped.record, std::move(note)});
-            if (mapped.record)
-                out.records.push_back(*mapped.record);
-            else
-                ++out.skipped;
+             event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+            events.emplace_back(event, events.size() < eventLines.size() ? eventLines[events.size()] : 0);
+    const std::unordered_map<icalcomponent*, int> lines(events.begin(), events.end());
+    for (const Component& c : calendars)
+        if (findParseError(c.get(), lines, out)) {
+            out.damaged = true;
+            return out;
         }
+
+    for (const auto& [event, line] : events) {
+        VeventResult mapped = veventToRecord(event, language);
+        const char* summary = icalcomponent_get_summary(event);
+        for (std::string& note : mapped.notes)
+            out.notes.push_back({line, summary ? summary : "", !mapped.record, std::move(note)});
+        if (mapped.record)
+            out.records.push_back(*mapped.record);
+        else
+            ++out.skipped;
     }
     return out;
 }
