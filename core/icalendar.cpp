@@ -500,6 +500,8 @@ CalendarImport importCalendar(std::string_view text, int language) {
         return out;
     }
 
+    // Some programs start their UTF-8 files with a byte order mark.
+    if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
     LineSource source{text};
     icalparser* parser = icalparser_new();
     icalparser_set_gen_data(parser, &source);

@@ -266,6 +266,12 @@ TEST(IcalendarImport, AnAlarmValueThatCannotBeReadCostsOnlyTheAlarm) {
     EXPECT_NE(got.notes[0].reason.find("-P300S"), std::string::npos);
 }
 
+TEST(IcalendarImport, ALeadingByteOrderMarkIsNoDamage) {
+    const CalendarImport got = importCalendar("\xef\xbb\xbf" + calendarOf("DTSTART:20270105T080000\r\nSUMMARY:a\r\n"), 1);
+    ASSERT_FALSE(got.damaged) << got.damageLine << ": " << got.damage;
+    EXPECT_EQ(got.records, std::vector<EventRecord>{oneTime("a", 5, 1, 2027, 8, 0)});
+}
+
 std::vector<EventRecord> everyKind() {
     return {
         oneTime("Einmal", 5, 3, 2027, 14, 30),
