@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "app/command_line.h"
 #include "app/coming_events_dialog.h"
 #include "app/main_window.h"
 #include "core/clock.h"
@@ -40,6 +41,8 @@ QIcon programIcon() {
 
 int main(int argc, char** argv) {
     using namespace quillo;
+    // The calendar exchange runs without a display, before Qt is started.
+    if (const auto status = runCommandLine(argc, argv)) return *status;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("Quillo!");

@@ -1,0 +1,112 @@
+// Events in and out of iCalendar (RFC 5545) through libical: one VEVENT per
+// record and back. Decisions only: no file is read or written here.
+#pragma once
+
+#include <libical/ical.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/event_record.h"
+#include "core/message.h"
+
+namespace quillo {
+
+// A stable identity for a record: the same events give the same UID in every
+// export, whatever their place in the file; `occurrence` (1 for the first)
+// tells identical records apart. The last-shown date, the mark and the
+// reserved bytes play no part.
+std::string recordUid(const EventRecord& record, int occurrence = 1);
+
+// The VEVENT for one record: SUMMARY from the text, a floating DTSTART (a
+// DATE for a whole-day event), the recurrence as an RRULE, the notices as
+// DISPLAY alarms one hour or one day ahead, the sound as an AUDIO alarm, and
+// X-QUILLO-KIND:PROGRAM-START for an event that starts a program. `stamp` is
+// the DTSTAMP. The caller frees the component.
+icalcomponent* recordToVevent(const EventRecord& record, const std::string& uid, std::time_t stamp);
+
+// The whole VCALENDAR text for the records that are not marked deleted.
+std::string exportCalendar(const std::vector<EventRecord>& records, std::time_t stamp);
+
+// What became of one VEVENT: the record it gave, if any, and what the user
+// is told about it: why it was left out, or what was changed to fit.
+struct VeventResult {
+    std::optional<EventRecord> record;
+    std::vector<std::string> notes;
+};
+
+// The record for one VEVENT, in the editor's normal form and passing the
+// editor's checks, or nothing when the event cannot be expressed as one.
+// Notes are in `language` (0 German, 1 English). A zoned start is converted
+// to local time (TZ).
+VeventResult veventToRecord(icalcomponent* vevent, int language);
+
+// One event of an imported file that the user is told about.
+struct ImportNote {
+    int line = 0;          // where its BEGIN:VEVENT stands, from 1
+    std::string summary;   // its SUMMARY as the file has it
+    bool skipped = false;  // true: not imported
+    std::string reason;
+};
+
+struct CalendarImport {
+    bool damaged = false;  // nothing may be imported
+    int damageLine = 0;    // 0: the damage has no one line
+    std::string damage;    // what is wrong there
+    std::vector<EventRecord> records;  // in file order
+    std::vector<ImportNote> notes;     // in file order
+    int skipped = 0;
+};
+
+// Reads a whole iCalendar text and maps every VEVENT of its VCALENDARs.
+// Anything the parser cannot read (a line it does not understand, a value it
+// cannot parse, a file that ends inside a component, no VCALENDAR at all)
+// makes the whole file damaged, with the line where it is.
+CalendarImport importCalendar(std::string_view text, int language);
+
+// Texts of the import's notes and of the damage report.
+inline constexpr Text IcsNotACalendar{"keine iCalendar-Datei (kein VCALENDAR)",
+                                      "not an iCalendar file (no VCALENDAR)"};
+inline constexpr Text IcsDamagedLine{"kann die Zeile nicht lesen: %s", "cannot read the line: %s"};
+inline constexpr Text IcsEndsEarly{"die Datei endet mitten in einem %s", "the file ends inside a %s"};
+inline constexpr Text IcsZeroByte{"ein Nullbyte in der Zeile", "a zero byte in the line"};
+inline constexpr Text IcsOutsideCalendar{"%s steht außerhalb eines VCALENDAR", "%s stands outside a VCALENDAR"};
+
+inline constexpr Text IcsNoStart{"hat keinen Beginn (DTSTART)", "has no start (DTSTART)"};
+inline constexpr Text IcsBadStart{"der Beginn %s ist kein Datum", "the start %s is not a date"};
+inline constexpr Text IcsYearOutside{"das Jahr %d liegt nicht in 1996..2099", "the year %d lies outside 1996..2099"};
+inline constexpr Text IcsOneOccurrence{"ändert nur einen Termin einer Serie (RECURRENCE-ID)",
+                                       "changes one occurrence of a series (RECURRENCE-ID)"};
+inline constexpr Text IcsCancelled{"ist abgesagt (STATUS:CANCELLED)", "is cancelled (STATUS:CANCELLED)"};
+inline constexpr Text IcsSeveralRules{"hat mehrere Wiederholungsregeln", "has several recurrence rules"};
+inline constexpr Text IcsEnds{"die Wiederholung endet (COUNT oder UNTIL)", "the recurrence ends (COUNT or UNTIL)"};
+inline constexpr Text IcsInterval{"wiederholt sich in größeren Abständen (INTERVAL=%d)",
+                                  "repeats at longer intervals (INTERVAL=%d)"};
+inline constexpr Text IcsMonthlyWeekdays{"Wochentage in einer monatlichen Regel (BYDAY)",
+                                         "weekdays in a monthly rule (BYDAY)"};
+inline constexpr Text IcsSeveralMonthDays{"mehrere Tage in einer monatlichen Regel (BYMONTHDAY)",
+                                          "several days in a monthly rule (BYMONTHDAY)"};
+inline constexpr Text IcsMonthDayFromEnd{"Tag vom Monatsende gezählt (BYMONTHDAY=%d)",
+                                         "a day counted from the end of the month (BYMONTHDAY=%d)"};
+inline constexpr Text IcsNumberedWeekday{"ein gezählter Wochentag (BYDAY)", "a numbered weekday (BYDAY)"};
+inline constexpr Text IcsRulePart{"die Regel hat einen Teil, den Quillo! nicht kennt (%s)",
+                                  "the rule has a part Quillo! cannot keep (%s)"};
+inline constexpr Text IcsFrequency{"wiederholt sich öfter als täglich (%s)", "repeats more often than daily (%s)"};
+inline constexpr Text IcsExdate{"hat ausgelassene Termine (EXDATE)", "has left-out occurrences (EXDATE)"};
+inline constexpr Text IcsRdate{"hat zusätzliche Termine (RDATE)", "has added occurrences (RDATE)"};
+inline constexpr Text IcsExrule{"hat eine Ausschlussregel (EXRULE)", "has an exclusion rule (EXRULE)"};
+inline constexpr Text IcsShiftedDay{"der Tag fällt in Ortszeit nicht mehr auf einen Monatstag",
+                                    "in local time the day no longer falls on a day of the month"};
+inline constexpr Text IcsZoneConverted{"Zeitzone %s in Ortszeit umgerechnet: %s",
+                                       "time zone %s converted to local time: %s"};
+inline constexpr Text IcsUnknownZone{"unbekannte Zeitzone %s, als Ortszeit genommen",
+                                     "unknown time zone %s, taken as local time"};
+inline constexpr Text IcsTextCut{"Text auf 79 Zeichen gekürzt", "text cut to 79 characters"};
+inline constexpr Text IcsCharsReplaced{"Zeichen ersetzt, die Codepage 850 nicht kennt",
+                                       "characters code page 850 cannot hold replaced"};
+inline constexpr Text IcsAlarmDropped{"Erinnerung %s nicht übernommen", "alarm %s not kept"};
+
+}  // namespace quillo

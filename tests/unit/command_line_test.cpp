@@ -1,0 +1,142 @@
+// The export and import options on real files in a working directory.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/event_store.h"
+#include "core/event_table.h"
+#include "core/icalendar.h"
+#include "core/settings.h"
+#include "tests/unit/test_support.h"
+
+namespace quillo {
+namespace {
+
+using namespace quillo::test;
+
+const bool InBerlin = [] {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    return true;
+}();
+
+class IcsCommandLine : public WorkDirTest {
+protected:
+    void writeText(const char* name, const std::string& text) const {
+        std::ofstream(dir() / name, std::ios::binary) << text;
+    }
+    int import(const char* name) {
+        testing::internal::CaptureStderr();
+        const int status = importIcsFile(name);
+        report = testing::internal::GetCapturedStderr();
+        return status;
+    }
+    std::string report;
+};
+
+std::vector<EventRecord> everyKind();
+
+std::string exportCalendarText();
+
+std::vector<EventRecord> everyKind() {
+    EventRecord notices = oneTime("Alles \x84", 2, 2, 2027, 7, 15);
+    notices.warnHourBefore = notices.warnDayBefore = notices.sound = 1;
+    EventRecord program = weekly("xclock", {2}, 8, 0);
+    program.startProgram = 1;
+    return {oneTime("Einmal", 5, 3, 2027, 14, 30), wholeDay(oneTime("Tag", 29, 2, 2028)), yearly("Jahr", 29, 2, 12, 0),
+            monthly("Monat", 31, 8, 5),           weekly("Woche", {1, 3, 5}, 19, 45),   wholeDay(weekly("Ende", {6, 0})),
+            notices,                              program};
+}
+
+std::string exportCalendarText() { return exportCalendar(everyKind(), 0); }
+
+TEST_F(IcsCommandLine, ExportThenImportIntoAnEmptyFolderGivesTheSameRecords) {
+    std::vector<EventRecord> records = everyKind();
+    std::vector<EventRecord> stored = records;
+    stored[0].lastDay = 5;  // stamps and reserved bytes do not travel
+    stored[0].lastMonth = 3;
+    stored[0].lastYear = 2027;
+    stored[1].reserved1[0] = 7;
+    EventRecord marked = oneTime("weg", 1, 1, 2027);
+    marked.deleted = 1;
+    stored.insert(stored.begin() + 2, marked);
+    writeRecords("Quillo!.dat", stored);
+
+    ASSERT_EQ(exportIcsFile("out.ics"), 0);
+    std::filesystem::remove(dir() / "Quillo!.dat");
+    ASSERT_EQ(import("out.ics"), 0) << report;
+    EXPECT_EQ(readRecords("Quillo!.dat"), records);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(IcsCommandLine, ImportAddsBehindWhatTheFileHoldsInOneWrite) {
+    EventRecord old = oneTime("alt", 1, 1, 2027);
+    old.lastDay = 1;
+    old.reserved2 = {1, 2};
+    writeRecords("Quillo!.dat", {old}, 5);  // the remainder of a damaged write goes
+    writeText("in.ics", exportCalendarText());
+    ASSERT_EQ(import("in.ics"), 0) << report;
+    std::vector<EventRecord> expected = {old};
+    for (const EventRecord& r : everyKind()) expected.push_back(r);
+    EXPECT_EQ(readRecords("Quillo!.dat"), expected);
+    EXPECT_EQ(std::filesystem::file_size(dir() / "Quillo!.dat"), expected.size() * RecordSize);
+}
+
+TEST_F(IcsCommandLine, SkippedEventsAreReportedAndTheRestImported) {
+    writeText("in.ics",
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:gut\r\nDTSTART:20270105T080000\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nSUMMARY:endet\r\nDTSTART:20270105T080000\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VEVENT\r\n"
+              "END:VCALENDAR\r\n");
+    AppSettings.language = 1;
+    EXPECT_EQ(import("in.ics"), 1);
+    EXPECT_NE(report.find("in.ics:7: \"endet\": not imported: the recurrence ends (COUNT or UNTIL)\n"), std::string::npos)
+        << report;
+    EXPECT_EQ(fileTexts(), std::vector<std::string>{"gut"});
+}
+
+TEST_F(IcsCommandLine, ADamagedFileChangesNothingAndSaysWhere) {
+    writeRecords("Quillo!.dat", {oneTime("alt", 1, 1, 2027)});
+    const auto before = readBytes("Quillo!.dat");
+    writeText("in.ics",
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:gut\r\nDTSTART:20270105T080000\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nSUMMARY:kaputt\r\nDTSTART:2027\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    AppSettings.language = 1;
+    EXPECT_EQ(import("in.ics"), 2);
+    EXPECT_EQ(report.find("in.ics:9: damaged, nothing imported: "), 0u) << report;
+    EXPECT_EQ(readBytes("Quillo!.dat"), before);
+
+    EXPECT_EQ(import("missing.ics"), 2);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Can't read missing.ics !");
+}
+
+TEST_F(IcsCommandLine, AnImportThatWouldPassTheLimitIsRefusedWhole) {
+    writeRecords("Quillo!.dat", std::vector<EventRecord>(MaxRecords - 2, oneTime("voll", 1, 1, 2027)));
+    const auto before = readBytes("Quillo!.dat");
+    writeText("in.ics", exportCalendarText());  // eight events, two fit
+    EXPECT_EQ(import("in.ics"), 2);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, FileFull.de);
+    EXPECT_EQ(readBytes("Quillo!.dat"), before);
+}
+
+TEST_F(IcsCommandLine, OnlyItsTwoOptionsAreTaken) {
+    const char* plain[] = {"quillo", "-platform", "offscreen"};
+    EXPECT_FALSE(runCommandLine(3, const_cast<char**>(plain)));
+    const char* noFile[] = {"quillo", "--export-ics"};
+    EXPECT_EQ(runCommandLine(2, const_cast<char**>(noFile)), 2);
+    const char* wrongPlace[] = {"quillo", "out.ics", "--export-ics"};
+    EXPECT_EQ(runCommandLine(3, const_cast<char**>(wrongPlace)), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "out.ics"));
+    const char* good[] = {"quillo", "--export-ics", "out.ics"};
+    EXPECT_EQ(runCommandLine(3, const_cast<char**>(good)), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir() / "out.ics"));
+}
+
+}  // namespace
+}  // namespace quillo
