@@ -102,8 +102,7 @@ int exportIcsFile(const std::string& fileName, const std::string& dataFolder) {
 
     const std::string text = exportCalendar(records, std::time(nullptr));
     const std::span<const std::uint8_t> out(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    const bool written = isStandardStream(file) ? writeAll(STDOUT_FILENO, out)
-                                                : replaceFile(file, [&](int fd) { return writeAll(fd, out); });
+    const bool written = isStandardStream(file) ? writeAll(STDOUT_FILENO, out) : replaceFile(file, out);
     if (!written) {
         showFailure(say(IcsCannotWrite, file.c_str()));
         return 2;
@@ -148,11 +147,12 @@ int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
             showError(nullptr, FileFull);
             return 2;
         }
-        std::vector<std::uint8_t> added(calendar.records.size() * RecordSize);
+        // The old records stay byte for byte; the new ones follow them.
+        std::vector<std::uint8_t> content = *existing;
+        content.resize(existing->size() + calendar.records.size() * RecordSize);
         for (std::size_t i = 0; i < calendar.records.size(); ++i)
-            encodeRecord(calendar.records[i], added.data() + i * RecordSize);
-        const bool written =
-            replaceFile(path, [&](int fd) { return writeAll(fd, *existing) && writeAll(fd, added); });
+            encodeRecord(calendar.records[i], content.data() + existing->size() + i * RecordSize);
+        const bool written = replaceFile(path, content);
         if (!written) {
             showError(nullptr, WriteFailed);
             return 2;

@@ -90,7 +90,7 @@ void addAlarm(icalcomponent* event, icalproperty_action action, int seconds, con
     trigger.time = icaltime_null_time();
     trigger.duration = icaldurationtype_from_int(seconds);
     icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-    if (action == ICAL_ACTION_DISPLAY)
+    if (action == ICAL_ACTION_DISPLAY && !description.empty())
         icalcomponent_add_property(alarm, icalproperty_new_description(description.c_str()));
     icalcomponent_add_component(event, alarm);
 }
@@ -209,7 +209,9 @@ icalcomponent* recordToVevent(const EventRecord& r, const std::string& uid, std:
     if (rule.freq != ICAL_NO_RECURRENCE) icalcomponent_add_property(event, icalproperty_new_rrule(rule));
 
     const std::string summary = cp850ToUtf8(recordText(r));
-    icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+    // libical cannot read back a property with an empty value: an empty text
+    // goes without SUMMARY, as it came in.
+    if (!summary.empty()) icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
     if (r.startProgram == 1) {
         icalproperty* kind = icalproperty_new_x(ProgramStartKind);
         icalproperty_set_x_name(kind, KindProperty);

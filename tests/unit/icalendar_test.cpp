@@ -286,6 +286,8 @@ std::vector<EventRecord> everyKind() {
              [](EventRecord& r) { r.warnHourBefore = r.warnDayBefore = r.sound = 1; }),
         with(weekly("xclock", {2}, 8, 0), [](EventRecord& r) { r.startProgram = 1; r.sound = 1; }),
         with(yearly("Vorabend", 24, 12, 18, 0), [](EventRecord& r) { r.warnDayBefore = 1; }),
+        // A VEVENT without SUMMARY comes in with an empty text.
+        with(oneTime("", 2, 3, 2027, 9, 0), [](EventRecord& r) { r.warnHourBefore = 1; }),
     };
 }
 
