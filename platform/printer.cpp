@@ -33,10 +33,13 @@ public:
         writer_.setTitle(QString::fromStdString(title));
         writer_.setCreator(QStringLiteral("Quillo!"));
         painter_.begin(&writer_);
+        // The PDF page is whole points (683 x 842): count y from its real
+        // bottom edge.
+        bottom_ = writer_.pageLayout().fullRectPoints().height() * Resolution / 72.0;
     }
 
     void drawText(int x, int y, const std::string& utf8) {
-        painter_.drawText(QPointF(x, PageHeight - y), QString::fromUtf8(utf8));
+        painter_.drawText(QPointF(x, bottom_ - y), QString::fromUtf8(utf8));
     }
     void newPage() { writer_.newPage(); }
     void finish() {
@@ -46,6 +49,7 @@ public:
 private:
     QPdfWriter writer_;
     QPainter painter_;
+    double bottom_ = PageHeight;
 };
 
 class PdfFileDevice final : public PrintDevice {
