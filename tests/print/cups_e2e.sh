@@ -26,6 +26,7 @@ trap cleanup EXIT
 cd "$work"
 mkdir -p "$pictures"
 failures=0
+jobs=0  # the jobs cupsd has been given
 
 # Runs the driver; its output (messages, result) must be exactly $expected.
 expect_run() {
@@ -61,6 +62,7 @@ expect_print() {
     shift 3
     rm -f "$cupsd_dir"/out/*.pdf
     expect_run "$what: printed" "result 1" "$@"
+    jobs=$((jobs + 1))
     cupsd_wait_idle
     local pdf
     pdf=$(ls "$cupsd_dir"/out/*.pdf 2>/dev/null | head -1)
@@ -70,14 +72,24 @@ expect_print() {
         failures=$((failures + 1))
         return
     fi
-    # TitlePref 1: cups-pdf names the file after the job's name.
-    case "$(basename "$pdf")" in
-        Quillo__-_Druck*) ;;
-        *) echo "FAIL $what: job name: $(basename "$pdf")" >&2; failures=$((failures + 1)) ;;
-    esac
-    local count
+    # The job's name, as cupsd keeps it with the job, and as cups-pdf names
+    # the file after it (TitlePref 1, special characters made "_").
+    # cupsd writes the job's control file a little after the job is done.
+    local control="$cupsd_dir/spool/c$(printf %05d "$jobs")" i
+    for i in $(seq 100); do
+        [[ -f "$control" ]] && break
+        sleep 0.1
+    done
+    grep -aq 'Quillo! - Druck' "$control" 2>/dev/null ||
+        { echo "FAIL $what: job name not in $(basename "$control")" >&2; failures=$((failures + 1)); }
+    [[ "$(basename "$pdf")" == "Quillo__-_Druck.pdf" ]] ||
+        { echo "FAIL $what: file named $(basename "$pdf")" >&2; failures=$((failures + 1)); }
+    local count size
     count=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
     [[ "$count" == "$pages" ]] || { echo "FAIL $what: $count pages, not $pages" >&2; failures=$((failures + 1)); }
+    # The page size went with the job: 241 x 297 mm, not the queue's A4.
+    size=$(pdfinfo "$pdf" | awk '/^Page size:/ {print $3 "x" $5}')
+    [[ "$size" == "683x841" ]] || { echo "FAIL $what: page size $size" >&2; failures=$((failures + 1)); }
     # The heading stands with its baseline on the page's top edge: only what
     # reaches below it is on the page, and pdftotext reads the rest of it.
     local all text

@@ -2,13 +2,16 @@
 # spool in a fresh directory, listening on a socket there and on one loopback
 # port, no browsing, and one cups-pdf queue writing into that directory.
 # Sourced by the end-to-end print test and the print benchmark; they call
-# cupsd_stop from their exit trap, so no cupsd outlives them.
+# cupsd_stop from their exit trap, so no cupsd outlives them. A signal ends
+# the script through that trap too.
 #
 # Needs root: cupsd runs the cups-pdf backend as root only when it is root.
 
 cupsd_dir=""
 cupsd_pid=""
 cupsd_queue=""
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # A loopback TCP port nobody listens on.
 cupsd_free_port() {
@@ -62,6 +65,15 @@ CONF
     /usr/sbin/cupsd -f -c "$cupsd_dir/etc/cupsd.conf" -s "$cupsd_dir/etc/cups-files.conf" \
         < /dev/null > "$cupsd_dir/log/cupsd.out" 2>&1 &
     cupsd_pid=$!
+    # Should the script itself be killed before its trap runs, this watch
+    # ends cupsd and clears up after it all the same.
+    (
+        trap '' HUP
+        while kill -0 "$$" 2>/dev/null; do sleep 1; done
+        kill "$cupsd_pid" 2>/dev/null || exit 0
+        [[ -f "$cupsd_dir/queue" ]] && rm -f "/etc/cups/cups-pdf-$(cat "$cupsd_dir/queue").conf"
+        rm -rf "$cupsd_dir"
+    ) < /dev/null > /dev/null 2>&1 &
     export CUPS_SERVER="$cupsd_dir/cups.sock"
     export HOME="$cupsd_dir/home"  # no lpoptions of the user's
     local i
@@ -76,10 +88,12 @@ CONF
 }
 
 # Adds the cups-pdf queue $1 (not the default). Its own cups-pdf
-# configuration puts the PDF into $cupsd_dir/out, named after the job's
-# title, and the queue renders through pdftocairo so the text stays text.
+# configuration puts the PDF into $cupsd_dir/out; the queue's options (which
+# cups-pdf takes before its configuration) name the file after the job's
+# name alone, and it renders through pdftocairo so the text stays text.
 cupsd_add_pdf_queue() {
     cupsd_queue=$1
+    echo "$cupsd_queue" > "$cupsd_dir/queue"
     cat > "/etc/cups/cups-pdf-$cupsd_queue.conf" <<CONF
 Out $cupsd_dir/out
 AnonDirName $cupsd_dir/out
@@ -90,7 +104,7 @@ Label 0
 Grp root
 CONF
     lpadmin -p "$cupsd_queue" -E -v "cups-pdf:/$cupsd_queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
-        -o pdftops-renderer-default=pdftocairo -o printer-is-shared=false
+        -o pdftops-renderer-default=pdftocairo -o printer-is-shared=false -o TitlePref=1 -o Label=0
 }
 
 # Waits up to a minute for the queue's jobs to be done: none left pending.
