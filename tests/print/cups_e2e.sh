@@ -113,6 +113,10 @@ expect_print "week detailed German" 1 "26.02.2000, Samstag:
 07:00 Täglich" 26 2 2000 0 2 1 1
 expect_print "week short English" 1 "26.02.2000 Sa 07:00 Täglich
 26.02.2000 Sa 08:15 Zahnarzt Müller" 26 2 2000 1 2 0 1
+expect_print "month detailed English, two pages" 2 "26.02.2000, Saturday:
+07:00 Täglich
+08:15 Zahnarzt Müller
+27.02.2000, Sunday:" 26 2 2000 1 3 1 1
 expect_print "today short German, three pages" 3 "26.02.2000 Sa 07:00 Täglich" 26 2 2000 0 1 0 117
 
 cupsreject "$cupsd_queue"
