@@ -16,6 +16,10 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/event_store.h"
+#include "core/event_table.h"
+#include "platform/printer.h"
+#include "print/print_layout.h"
 #include "core/event_record.h"
 #include "core/file_io.h"
 #include "core/settings.h"
@@ -75,6 +79,26 @@ int main(int argc, char** argv) {
         dialog.run();  // Start returns once cupsFinishDocument has
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    // The parts of one Start on their own: the spooler's listing, the sort
+    // and load, and the layout.
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+    writeFullFile();
+    Clock::time_point t = Clock::now();
+    const SpoolListing listing = spooler().list();
+    const double listMs = since(t);
+    t = Clock::now();
+    sortEventsByDate(nullptr);
+    loadEvents(nullptr);
+    const double sortLoadMs = since(t);
+    t = Clock::now();
+    const PrintLayout layout = layoutPrint(15, 12, 2010, 3, 1, 0, EventTable);
+    const double layoutMs = since(t);
+    std::size_t texts = 0;
+    for (const PrintPage& page : layout.pages) texts += page.size();
+    std::printf("of which: spooler listing %.1f ms (%zu queues), sort and load %.1f ms, layout %.1f ms (%zu texts on %zu pages)\n",
+                listMs, listing.queueCount, sortLoadMs, layoutMs, texts, layout.pages.size());
+
     std::sort(ms.begin(), ms.end());
     std::printf("Start to job handed to CUPS, month, detailed, 32767 records, %d runs: median %.1f ms, min %.1f ms, max %.1f ms\n",
                 runs, ms[ms.size() / 2], ms.front(), ms.back());
