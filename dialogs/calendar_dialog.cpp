@@ -7,6 +7,7 @@
 #include "dialogs/event_editor.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
+#include "print/print_dialog.h"
 #include "resources/templates_calendar.h"
 
 namespace quillo {
@@ -63,7 +64,7 @@ void CalendarDialog::command(int id) {
         runEventEditor(EditMode::New, this);
         fillCalendar(CalendarMonth, CalendarYear);
         break;
-    case IdCalendarPrint: break;  // the print dialog is not there yet
+    case IdCalendarPrint: runPrintDialog(this); break;  // the grid is not refilled
     case IdCalendarNextMonth:
     case IdCalendarPreviousMonth: {
         int month = CalendarMonth, year = CalendarYear;

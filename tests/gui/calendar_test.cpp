@@ -14,6 +14,7 @@
 #include "dialogs/day_overview.h"
 #include "dialogs/event_editor.h"
 #include "dialogs/event_list.h"
+#include "print/print_dialog.h"
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_calendar.h"
@@ -173,7 +174,8 @@ private slots:
             QVERIFY(enabledDays(d).isEmpty());  // no event file: nothing to choose, today included
             click(d, IdCalendarNextMonth);
             QCOMPARE(d.valueSetSelection(IdCalendarGrid), ValueSetCell{});
-            click(d, IdCalendarPrint);  // not wired yet: nothing opens, nothing changes
+            onModal<PrintDialog>([](PrintDialog& p) { click(p, DidCancel); });
+            click(d, IdCalendarPrint);  // the print dialog, cancelled: the calendar stays
             QVERIFY(d.isVisible());
         });
         QCOMPARE(CalendarOpen, 0u);
