@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -36,10 +37,17 @@ public:
         // The PDF page is whole points (683 x 842): count y from its real
         // bottom edge.
         bottom_ = writer_.pageLayout().fullRectPoints().height() * Resolution / 72.0;
+        // The listing puts the baseline of a page's first line at the very top
+        // of the page, where the text itself would stand above the sheet. The
+        // page's height is therefore mapped onto the sheet less the font's
+        // ascent: every line keeps its place relative to the others, and the
+        // first one is on the paper.
+        const double ascent = QFontMetricsF(painter_.font(), &writer_).ascent();
+        scale_ = (PageHeight - ascent) / PageHeight;
     }
 
     void drawText(int x, int y, const std::string& utf8) {
-        painter_.drawText(QPointF(x, bottom_ - y), QString::fromUtf8(utf8));
+        painter_.drawText(QPointF(x, bottom_ - y * scale_), QString::fromUtf8(utf8));
     }
     void newPage() { writer_.newPage(); }
     void finish() {
@@ -50,6 +58,7 @@ private:
     QPdfWriter writer_;
     QPainter painter_;
     double bottom_ = PageHeight;
+    double scale_ = 1;
 };
 
 class PdfFileDevice final : public PrintDevice {

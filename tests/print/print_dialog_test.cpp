@@ -288,9 +288,11 @@ private slots:
         QVERIFY(opened);
     }
 
-    // The job's PDF: every word where the layout put it. pdftotext gives each
-    // word's box in points from the top-left; its left edge is the text's
-    // point, and its bottom lies the font's descent below the baseline.
+    // The job's PDF: every word where the layout put it, and all of it on the
+    // sheet. pdftotext gives each word's box in points from the top-left; its
+    // left edge is the text's point, and its bottom lies the font's descent
+    // below the baseline. The baselines keep the layout's distances, all
+    // shrunk alike so that a first line at the top of the page stays on it.
     void pdfHoldsEveryTextAtItsPoint() {
         const std::vector<EventRecord> records = {makeEvent("Zahnarzt", 26, 2, 2000, 8, 15),
                                                   makeEvent("Kino", 29, 2, 2000, 20, 0)};
@@ -315,7 +317,7 @@ private slots:
         QCOMPARE(html.count("<page "), 1);
 
         struct Word {
-            double x, yMax;
+            double x, yMin, yMax;
             QString text;
         };
         std::vector<Word> words;
@@ -323,7 +325,8 @@ private slots:
             R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re");
         for (auto it = word.globalMatch(html); it.hasNext();) {
             const auto m = it.next();
-            words.push_back({m.captured(1).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+            words.push_back(
+                {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(4).toDouble(), m.captured(5)});
         }
         // The first word of each text, in drawing order, against the layout.
         // pdftotext drops a text drawn again over itself: the second strokes
@@ -331,23 +334,31 @@ private slots:
         const PrintLayout layout = layoutPrint(26, 2, 2000, 2, 1, 0, readEvents());
         const PrintPage& texts = layout.pages.at(0);
         QCOMPARE(texts.size(), std::size_t{4 + 2 + 1 + 2 + 1});
-        // The font's descent, from the one line drawn once: the event line.
-        // It must be the descent of the font the device draws with, else
-        // the page's origin is not at its bottom edge.
-        const auto fromTop = [&](int y) { return pageHeight - y * 72.0 / 254; };
         const auto at = [&](const QString& text) {
             for (const Word& w : words)
                 if (w.text == text) return w;
-            return Word{-1, -1, {}};
+            return Word{-1, -1, -1, {}};
         };
-        const double descent = at("08:15").yMax - fromTop(texts[6].y);
         QBuffer scratch;
         scratch.open(QIODevice::WriteOnly);
         QPdfWriter writer(&scratch);
         writer.setResolution(254);
         const QPainter painter(&writer);
-        const double fontDescent = QFontMetricsF(painter.font(), &writer).descent() * 72.0 / 254;
-        QVERIFY2(std::abs(descent - fontDescent) < 0.02, qPrintable(QString::number(descent)));
+        // The event line's box must lie the descent of the font the device
+        // draws with below its baseline, else the page's origin is not at its
+        // bottom edge.
+        const double descent = QFontMetricsF(painter.font(), &writer).descent() * 72.0 / 254;
+        // The scale from the first day line and its event line (each drawn at
+        // one height); every other text must then fall where it says.
+        const Word day = at("26.02.2000,");
+        const Word event = at("08:15");
+        const double scale = (event.yMax - day.yMax) / ((texts[4].y - texts[6].y) * 72.0 / 254);
+        QVERIFY2(scale < 1 && scale > 0.95, qPrintable(QString::number(scale)));
+        const auto fromTop = [&](int y) { return pageHeight - y * scale * 72.0 / 254; };
+        QVERIFY2(std::abs(event.yMax - fromTop(texts[6].y) - descent) < 0.02,
+                 qPrintable(QString::number(event.yMax - fromTop(texts[6].y))));
+        // The heading's letters stand on the sheet, not above its edge.
+        for (const Word& w : words) QVERIFY2(w.yMin >= 0, qPrintable(w.text + " " + QString::number(w.yMin)));
         std::size_t next = 0;
         for (std::size_t i = 0; i < texts.size();) {
             // The strokes of one text: the word stands where one of them is.
