@@ -26,8 +26,10 @@ void DayOverviewDialog::initDialog() {
     const int day = ChosenDate.day, month = ChosenDate.month, year = ChosenDate.year;
     setItemText(IdDayHeading, QString::fromStdString(dayOverviewHeading(day, month, year, AppSettings.language)));
     loadEvents(ownerOf(parentWidget()));
+    QStringList lines;
     for (const std::string& line : dayOverviewLines(EventTable, day, month, year))
-        listAppend(IdDayLines, QString::fromStdString(line));
+        lines.append(QString::fromStdString(line));
+    listSetLines(IdDayLines, lines);
 }
 
 bool DayOverviewDialog::takeSelectedEvent() {

@@ -3,8 +3,11 @@
 // and their wrap, choosing a day into its overview and back, the overview's
 // lines and actions, and the buttons of the main window and the event list
 // that open the calendar.
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "app/main_window.h"
@@ -94,9 +97,15 @@ QStringList linesOf(Dialog& d) {
     return lines;
 }
 
+QAbstractItemView* linesView(Dialog& d) { return qobject_cast<QAbstractItemView*>(d.item(IdDayLines)); }
+
+QPoint lineCentre(Dialog& d, int index) {
+    QAbstractItemView* list = linesView(d);
+    return list->visualRect(list->model()->index(index, 0)).center();
+}
+
 void clickLine(Dialog& d, int index) {
-    auto* list = qobject_cast<QListWidget*>(d.item(IdDayLines));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    QTest::mouseClick(linesView(d)->viewport(), Qt::LeftButton, {}, lineCentre(d, index));
 }
 
 using CalendarAct = std::function<void(CalendarDialog&)>;
@@ -409,6 +418,28 @@ private slots:
         });
     }
 
+    // As in the event list: the lines scroll sideways from the first fill,
+    // as far as the longest goes, in the fixed-pitch font.
+    void longLinesScrollSidewaysInTheFixedPitchFont() {
+        const std::string longText(MaxTextLength, 'W');
+        writeEvents({makeEvent("kurz", 17, 5, 2001, 9, 0), makeEvent(longText.c_str(), 17, 5, 2001, 10, 0),
+                     wholeDay(makeEvent("Urlaub", 17, 5, 2001))});
+        runOverviewOf(17, 5, 2001, [&](DayOverviewDialog& d) {
+            QAbstractItemView* list = linesView(d);
+            QCOMPARE(list->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+            QVERIFY(QFontInfo(list->font()).fixedPitch());
+            const QFontMetrics metrics(list->font());
+            QCOMPARE(metrics.horizontalAdvance(d.listItemText(IdDayLines, 0).left(24)),
+                     metrics.horizontalAdvance(d.listItemText(IdDayLines, 2).left(24)));
+
+            const int longest = metrics.horizontalAdvance(d.listItemText(IdDayLines, 1));
+            QVERIFY(longest > list->viewport()->width());
+            QScrollBar* bar = list->horizontalScrollBar();
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->maximum() + list->viewport()->width() >= longest);
+        });
+    }
+
     // The line of record 5 opens with "(   5)", and each way to the editor
     // edits record 5 of the file.
     void theIndexOfTheSelectedLineIsTheRecordActedOn_data() {
@@ -432,13 +463,10 @@ private slots:
                 click(e, DidOk);
             });
             clickLine(d, 0);
-            auto* list = qobject_cast<QListWidget*>(d.item(IdDayLines));
+            QAbstractItemView* list = linesView(d);
             if (way == "edit") click(d, IdDayEdit);
             if (way == "enter") QTest::keyClick(list, Qt::Key_Return);
-            if (way == "double-click") {
-                const QPoint at = list->visualItemRect(list->item(0)).center();
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-            }
+            if (way == "double-click") QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, lineCentre(d, 0));
             QVERIFY(!d.isVisible());
         });
         QCOMPARE(edited, QString("five"));

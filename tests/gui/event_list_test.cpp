@@ -1,9 +1,12 @@
 // The event list and the search offscreen, driven by clicks and keys: the
 // lines, the purge on opening, delete, sort, search, the way to the editor and
 // back, the window position, and the main window's button that opens it.
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "app/main_window.h"
@@ -24,7 +27,9 @@ namespace {
 
 ClockReading now() { return clockReadingAt(12, 5, 1998, 14, 30); }
 
-QListWidget* listOf(Dialog& d) { return qobject_cast<QListWidget*>(d.item(IdListLines)); }
+QAbstractItemView* listOf(Dialog& d) { return qobject_cast<QAbstractItemView*>(d.item(IdListLines)); }
+
+QRect lineRect(QAbstractItemView* list, int index) { return list->visualRect(list->model()->index(index, 0)); }
 
 QStringList linesOf(Dialog& d) {
     QStringList lines;
@@ -33,13 +38,13 @@ QStringList linesOf(Dialog& d) {
 }
 
 void clickLine(Dialog& d, int index) {
-    QListWidget* list = listOf(d);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    QAbstractItemView* list = listOf(d);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lineRect(list, index).center());
 }
 
 void doubleClickLine(Dialog& d, int index) {
-    QListWidget* list = listOf(d);
-    const QPoint at = list->visualItemRect(list->item(index)).center();
+    QAbstractItemView* list = listOf(d);
+    const QPoint at = lineRect(list, index).center();
     // The view takes a double click only on the line its last press was on.
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
@@ -223,6 +228,28 @@ private slots:
         });
     }
 
+    // The lines are cut only by the list's edge: the scroll bar is there
+    // from the first fill, and its range reaches the end of the longest line.
+    // Their columns go by character positions, so the font is fixed-pitch.
+    void longLinesScrollSidewaysInTheFixedPitchFont() {
+        const std::string longText(MaxTextLength, 'W');
+        writeEvents({texted("kurz"), texted(longText.c_str()), wholeDay(texted("Urlaub"))});
+        runList([&](EventListDialog& d) {
+            QAbstractItemView* list = listOf(d);
+            const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            QCOMPARE(list->font().family(), fixed.family());
+            QVERIFY(QFontInfo(list->font()).fixedPitch());
+            const QFontMetrics metrics(list->font());
+            QCOMPARE(metrics.horizontalAdvance("--.--.---- --:-- "), metrics.horizontalAdvance("12.05.1998 14:30 "));
+
+            const int longest = metrics.horizontalAdvance(d.listItemText(IdListLines, 1));
+            QVERIFY(longest > list->viewport()->width());
+            QScrollBar* bar = list->horizontalScrollBar();
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->maximum() + list->viewport()->width() >= longest);
+        });
+    }
+
     void searchSelectsTheFirstUnmarkedMatchAsTheTopLine_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<int>("answer");
@@ -257,8 +284,8 @@ private slots:
             QCOMPARE(result, answer == DidOk ? 1 : 2);
             QCOMPARE(d.listSelection(IdListLines), selected);
             if (selected == 20) {
-                QListWidget* list = listOf(d);
-                QCOMPARE(list->row(list->itemAt(list->viewport()->rect().topLeft() + QPoint(2, 2))), 20);
+                QAbstractItemView* list = listOf(d);
+                QCOMPARE(list->indexAt(list->viewport()->rect().topLeft() + QPoint(2, 2)).row(), 20);
             }
         });
     }
