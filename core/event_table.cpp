@@ -16,6 +16,7 @@ EventRecord CurrentEvent;
 std::int32_t CurrentIndex = 0;
 std::uint32_t PurgePending = 0;
 char SharedText[SharedTextSize] = {};
+void (*EventTableSaved)() = nullptr;
 
 std::int16_t eventCount() { return static_cast<std::int16_t>(EventTable.size()); }
 
@@ -96,6 +97,7 @@ void saveEvents(Owner owner) {
         return writeAll(fd, bytes);
     });
     if (!ok) showError(owner, WriteFailed);
+    if (EventTableSaved != nullptr) EventTableSaved();
 }
 
 }  // namespace quillo

@@ -26,10 +26,21 @@ void DayOverviewDialog::initDialog() {
     const int day = ChosenDate.day, month = ChosenDate.month, year = ChosenDate.year;
     setItemText(IdDayHeading, QString::fromStdString(dayOverviewHeading(day, month, year, AppSettings.language)));
     loadEvents(ownerOf(parentWidget()));
+    fillDayLines(false);
+}
+
+void DayOverviewDialog::fillDayLines(bool keepView) {
+    const int selected = listSelection(IdDayLines);
+    const int selectedRecord =
+        keepView && selected >= 0 ? indexOfDayLine(listItemText(IdDayLines, selected).toStdString().c_str()) : -1;
     QStringList lines;
-    for (const std::string& line : dayOverviewLines(EventTable, day, month, year))
+    int reselect = -1;
+    for (const std::string& line : dayOverviewLines(EventTable, ChosenDate.day, ChosenDate.month, ChosenDate.year)) {
+        if (selectedRecord >= 0 && indexOfDayLine(line.c_str()) == selectedRecord) reselect = static_cast<int>(lines.size());
         lines.append(QString::fromStdString(line));
-    listSetLines(IdDayLines, lines);
+    }
+    listSetLines(IdDayLines, lines, keepView);
+    if (keepView) listSelect(IdDayLines, reselect);
 }
 
 bool DayOverviewDialog::takeSelectedEvent() {

@@ -27,13 +27,13 @@ void EventListDialog::initDialog() {
     if (AppSettings.language == 1) relabel(1);
 }
 
-void EventListDialog::fillEventList() {
+void EventListDialog::fillEventList(bool keepView) {
     const std::vector<std::string> lines = readEventListLines(ownerOf(isVisible() ? this : parentWidget()),
                                                               AppSettings.language);
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines) shown.append(QString::fromStdString(line));
-    listSetLines(IdListLines, shown);
+    listSetLines(IdListLines, shown, keepView);
 }
 
 void EventListDialog::purgeIfPending() {

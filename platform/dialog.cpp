@@ -653,10 +653,10 @@ void Dialog::listAppend(int id, const QString& line) {
     }
 }
 
-void Dialog::listSetLines(int id, const QStringList& lines) {
+void Dialog::listSetLines(int id, const QStringList& lines, bool keepView) {
     QWidget* w = item(id);
     if (auto* list = dynamic_cast<ListBox*>(w)) {
-        list->setLines(lines);
+        list->setLines(lines, keepView);
         return;
     }
     listClear(id);

@@ -64,7 +64,9 @@ public:
     // List boxes and drop-downs.
     void listClear(int id);
     void listAppend(int id, const QString& line);
-    void listSetLines(int id, const QStringList& lines);  // all at once; no selection after it
+    // All lines at once; no selection after it, unless `keepView` keeps the
+    // selected line number and the scrolled position (list boxes).
+    void listSetLines(int id, const QStringList& lines, bool keepView = false);
     int listCount(int id) const;
     int listSelection(int id) const;  // -1 when nothing is selected
     void listSelect(int id, int index);  // and scrolls the line into view

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -114,10 +115,18 @@ void ListBox::append(const QString& line) {
     --quiet_;
 }
 
-void ListBox::setLines(QStringList lines) {
+void ListBox::setLines(QStringList lines, bool keepView) {
     ++quiet_;
+    const int selected = selection();
+    const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
     lines_->setLines(std::move(lines));
     linesChanged();
+    if (keepView) {
+        if (selected >= 0 && selected < count())
+            selectionModel()->setCurrentIndex(lines_->index(selected), QItemSelectionModel::ClearAndSelect);
+        horizontalScrollBar()->setValue(across);
+        verticalScrollBar()->setValue(down);
+    }
     --quiet_;
 }
 

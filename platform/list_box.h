@@ -31,8 +31,10 @@ public:
 
     void clear();
     void append(const QString& line);
-    // Replaces every line at once; the selection goes.
-    void setLines(QStringList lines);
+    // Replaces every line at once. The selection goes, and the list shows
+    // its top; with `keepView` the selected line number (if the list still
+    // has it) and the scrolled position stay.
+    void setLines(QStringList lines, bool keepView = false);
     int count() const;
     QString line(int index) const;  // empty outside the list
 

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "core/calendar.h"
+#include "core/due_check.h"
 #include "core/event_table.h"
 #include "dialogs/calendar_dialog.h"
 #include "dialogs/day_overview.h"
@@ -107,6 +108,24 @@ QPoint lineCentre(Dialog& d, int index) {
 void clickLine(Dialog& d, int index) {
     QTest::mouseClick(linesView(d)->viewport(), Qt::LeftButton, {}, lineCentre(d, index));
 }
+
+// Answers every alert as `answer` says (1 deletes), after `change` did to
+// the table what the alert's Move/edit does.
+class AnsweringPresenter : public AlertPresenter {
+public:
+    AnsweringPresenter(int answer, std::function<void(EventRecord&)> change)
+        : answer_(answer), change_(std::move(change)) {}
+    int presentAlert(const AlertInfo& info) override {
+        if (change_) change_(EventTable[static_cast<std::size_t>(info.index)]);
+        return answer_;
+    }
+    void launchProgram(const std::string&) override {}
+    void beepSweep() override {}
+
+private:
+    int answer_;
+    std::function<void(EventRecord&)> change_;
+};
 
 using CalendarAct = std::function<void(CalendarDialog&)>;
 
@@ -437,6 +456,32 @@ private slots:
             QScrollBar* bar = list->horizontalScrollBar();
             QVERIFY(bar->isVisible());
             QVERIFY(bar->maximum() + list->viewport()->width() >= longest);
+        });
+    }
+
+    // An alert that deletes or moves an event while the overview is open:
+    // the event's line goes at once, the chosen event stays chosen.
+    void anAlertsChangeShowsInTheOpenOverview_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("deleted") << 1 << false;
+        QTest::newRow("moved") << 0 << true;
+    }
+    void anAlertsChangeShowsInTheOpenOverview() {
+        QFETCH(int, answer);
+        QFETCH(bool, moved);
+        writeEvents({makeEvent("due", 12, 5, 2001, 14, 30), makeEvent("elsewhere", 1, 1, 2001),
+                     makeEvent("stays", 12, 5, 2001, 18, 0)});
+        runOverviewOf(12, 5, 2001, [&](DayOverviewDialog& d) {
+            QCOMPARE(linesOf(d).size(), 2);
+            clickLine(d, 1);
+            DueCheckState state;
+            AnsweringPresenter presenter(answer, [&](EventRecord& r) {
+                if (moved) r.day = 20;
+            });
+            runDueCheck(state, today, presenter, nullptr);
+            QTRY_COMPARE(linesOf(d), QStringList{"(   2) 12.05.2001 18:00 stays"});
+            QCOMPARE(d.listSelection(IdDayLines), 0);
         });
     }
 

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "core/calendar.h"
+#include "core/due_check.h"
 #include "core/event_table.h"
 #include "dialogs/event_editor.h"
 #include "dialogs/event_list.h"
@@ -63,6 +64,24 @@ EventRecord wholeDay(EventRecord r) {
 }
 
 EventRecord texted(const char* text) { return makeEvent(text, 1, 1, 2001, 10, 0); }
+
+// Answers every alert of the due check as `answer` says: 1 deletes; a
+// `change` is what the alert's Move/edit does to the table before it closes.
+class AnsweringPresenter : public AlertPresenter {
+public:
+    AnsweringPresenter(int answer, std::function<void(EventRecord&)> change)
+        : answer_(answer), change_(std::move(change)) {}
+    int presentAlert(const AlertInfo& info) override {
+        if (change_) change_(EventTable[static_cast<std::size_t>(info.index)]);
+        return answer_;
+    }
+    void launchProgram(const std::string&) override {}
+    void beepSweep() override {}
+
+private:
+    int answer_;
+    std::function<void(EventRecord&)> change_;
+};
 
 using ListAct = std::function<void(EventListDialog&)>;
 
@@ -379,6 +398,35 @@ private slots:
                 QCOMPARE(linesOf(d), (QStringList{"01.01.2001 10:00 a", "**.**.**** **:** Eintrag wird gelöscht!"}));
                 QCOMPARE(PurgePending, 1u);
             }
+        });
+    }
+
+    // The due check runs while the list is open; what its alert deletes or
+    // moves shows at once, and the chosen line stays chosen.
+    void anAlertsChangeShowsInTheOpenList_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("deleted") << 1 << false << "**.**.**** **:** Eintrag wird gelöscht!";
+        QTest::newRow("moved") << 0 << true << "20.05.1998 14:30 b";
+    }
+    void anAlertsChangeShowsInTheOpenList() {
+        QFETCH(int, answer);
+        QFETCH(bool, moved);
+        QFETCH(QString, line);
+        const EventRecord due = makeEvent("b", 12, 5, 1998, 14, 30);
+        writeEvents({texted("a"), due, texted("c")});
+        runList([&](EventListDialog& d) {
+            clickLine(d, 2);
+            loadEvents(nullptr);
+            DueCheckState state;
+            AnsweringPresenter presenter(answer, [&](EventRecord& r) {
+                if (moved) r.day = 20;
+            });
+            runDueCheck(state, now(), presenter, nullptr);
+            QTRY_COMPARE(d.listItemText(IdListLines, 1), line);
+            QCOMPARE(d.listCount(IdListLines), 3);
+            QCOMPARE(d.listSelection(IdListLines), 2);
         });
     }
 
