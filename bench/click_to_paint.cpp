@@ -2,12 +2,15 @@
 //
 //   click_to_paint X Y [SETTLE_MS]
 //
-// Takes a picture of the whole screen, clicks at (X, Y) with xdotool, then
-// takes pictures as fast as the server gives them until the screen has
-// changed and then not changed for SETTLE_MS (default 1500). Prints the milliseconds from just
-// before the click to the last change, i.e. until the final picture was on
-// the screen. Without a window manager's animations and without a compositor,
-// what a window has drawn is what the root window shows.
+// Presses the left button at (X, Y) with xdotool and lets the pressed look
+// settle, takes a picture of the whole screen, releases the button (a push
+// button acts on the release), then takes pictures as fast as the server
+// gives them until the screen has changed and then not changed for
+// SETTLE_MS (default 1500). Prints the milliseconds from just before the
+// release to the last change, i.e. until the final picture was on the
+// screen. Without a compositor, what a window has drawn is what the root
+// window shows. (xdotool's own "click" waits about 100 ms between press and
+// release, so it is not used.)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -74,25 +77,30 @@ private:
     XImage* image_;
 };
 
-void click(int x, int y) {
-    const std::string sx = std::to_string(x), sy = std::to_string(y);
+void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("xdotool"));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) fail("cannot fork");
     if (pid == 0) {
-        execlp("xdotool", "xdotool", "mousemove", sx.c_str(), sy.c_str(), "click", "1", static_cast<char*>(nullptr));
+        execvp("xdotool", argv.data());
         _exit(127);
     }
     int status = 0;
     if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("xdotool failed");
 }
 
-// Milliseconds from just before the click until the last change on the screen.
+// Milliseconds from just before the release until the last change on the screen.
 double clickToPainted(Display* display, int x, int y, std::chrono::milliseconds settle) {
     ScreenPicture screen(display);
+    xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+    usleep(300 * 1000);
     std::vector<char> last;
     screen.takeAndCompare(last);
     const Clock::time_point start = Clock::now();
-    click(x, y);
+    xdotool({"mouseup", "1"});
     Clock::time_point lastChange{};
     for (;;) {
         // Stamped after the picture is complete: the change was on the screen by then.
