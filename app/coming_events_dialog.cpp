@@ -14,8 +14,9 @@ ComingEventsDialog::ComingEventsDialog(const QStringList& lines, QWidget* owner)
 void ComingEventsDialog::initDialog() {
     centre();
     if (AppSettings.language == 1) relabel(1);
-    listClear(IdComingList);
-    for (const QString& line : lines_) listAppend(IdComingList, line);
+    listSetLines(IdComingList, lines_);
+    // Only OK and Enter close the list: a double-click on a line does nothing.
+    listSetDoubleClickEnters(IdComingList, false);
 }
 
 void ComingEventsDialog::command(int id) {

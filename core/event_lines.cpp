@@ -1,25 +1,59 @@
 #include "core/event_lines.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/codepage.h"
 #include "core/file_io.h"
 
 namespace quillo {
 
+namespace {
+
+void putTwo(char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
+// The line's first 17 characters, "dd.mm.yyyy hh:mm ", written directly: a
+// full list formats 32767 of them. Fields too wide for their columns (a file
+// from elsewhere) go through printf, which widens the column as it must.
+bool writePrefix(const EventRecord& r, char (&prefix)[40]) {
+    if (r.day > 99 || r.month > 99 || r.year > 9999 || r.hour > 99 || r.minute > 99) return false;
+    std::memcpy(prefix, "--.--.---- --:-- ", 18);
+    if (!isWeekly(r)) {
+        const bool yearly = r.everyYear == 1, monthly = r.everyMonth == 1;
+        putTwo(prefix, r.day);
+        if (yearly || !monthly) putTwo(prefix + 3, r.month);  // yearly wins over monthly
+        if (!yearly && !monthly) {
+            putTwo(prefix + 6, r.year / 100);
+            putTwo(prefix + 8, r.year % 100);
+        }
+    }
+    putTwo(prefix + 11, r.hour);
+    putTwo(prefix + 14, r.minute);
+    return true;
+}
+
+}  // namespace
+
 std::string eventListLine(const EventRecord& r, int language) {
     if (r.deleted == 1) return pick(MarkedLine, language);
     char prefix[40];
-    std::snprintf(prefix, sizeof prefix, "%02d.%02d.%04d %02d:%02d ", r.day, r.month, r.year, r.hour, r.minute);
-    if (r.everyMonth == 1) std::snprintf(prefix, sizeof prefix, "%02d.--.---- %02d:%02d ", r.day, r.hour, r.minute);
-    if (r.everyYear == 1)
-        std::snprintf(prefix, sizeof prefix, "%02d.%02d.---- %02d:%02d ", r.day, r.month, r.hour, r.minute);
-    if (isWeekly(r)) std::snprintf(prefix, sizeof prefix, "--.--.---- %02d:%02d ", r.hour, r.minute);
+    if (!writePrefix(r, prefix)) {
+        std::snprintf(prefix, sizeof prefix, "%02d.%02d.%04d %02d:%02d ", r.day, r.month, r.year, r.hour, r.minute);
+        if (r.everyMonth == 1) std::snprintf(prefix, sizeof prefix, "%02d.--.---- %02d:%02d ", r.day, r.hour, r.minute);
+        if (r.everyYear == 1)
+            std::snprintf(prefix, sizeof prefix, "%02d.%02d.---- %02d:%02d ", r.day, r.month, r.hour, r.minute);
+        if (isWeekly(r)) std::snprintf(prefix, sizeof prefix, "--.--.---- %02d:%02d ", r.hour, r.minute);
+    }
     if (r.wholeDay == 1) {
         // Every form has the time's digits at these places.
         for (int i : {11, 12, 14, 15}) prefix[i] = '-';
     }
-    return prefix + cp850ToUtf8(recordText(r));
+    std::string line = prefix;
+    line += cp850ToUtf8(recordText(r));
+    return line;
 }
 
 std::vector<std::string> readEventListLines(Owner owner, int language) {

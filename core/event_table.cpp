@@ -36,6 +36,8 @@ FileIdentity eventFileIdentity() {
     return identityOf(st);
 }
 
+void (*EventTableSaved)() = nullptr;
+
 std::int16_t eventCount() { return static_cast<std::int16_t>(EventTable.size()); }
 
 bool readRecordsFrom(int fd, std::int64_t first, std::vector<EventRecord>& out) {
@@ -115,6 +117,7 @@ void saveEvents(Owner owner) {
         }
     const bool ok = replaceFile(*path, bytes);
     if (!ok) showError(owner, WriteFailed);
+    if (EventTableSaved != nullptr) EventTableSaved();
 }
 
 }  // namespace quillo

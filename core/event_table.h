@@ -56,6 +56,11 @@ LoadResult loadEvents(Owner owner);
 // table's limit are kept behind the table's records.
 void saveEvents(Owner owner);
 
+// Called after saveEvents has written the table over the file. The due check
+// saves while other windows may show the file; the window layer sets this so
+// that they show it anew.
+extern void (*EventTableSaved)();
+
 // Every whole record of an open event file from index `first` on.
 bool readRecordsFrom(int fd, std::int64_t first, std::vector<EventRecord>& out);
 

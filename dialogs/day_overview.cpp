@@ -26,8 +26,21 @@ void DayOverviewDialog::initDialog() {
     const int day = ChosenDate.day, month = ChosenDate.month, year = ChosenDate.year;
     setItemText(IdDayHeading, QString::fromStdString(dayOverviewHeading(day, month, year, AppSettings.language)));
     loadEvents(ownerOf(parentWidget()));
-    for (const std::string& line : dayOverviewLines(EventTable, day, month, year))
-        listAppend(IdDayLines, QString::fromStdString(line));
+    fillDayLines(false);
+}
+
+void DayOverviewDialog::fillDayLines(bool keepView) {
+    const int selected = listSelection(IdDayLines);
+    const int selectedRecord =
+        keepView && selected >= 0 ? indexOfDayLine(listItemText(IdDayLines, selected).toStdString().c_str()) : -1;
+    QStringList lines;
+    int reselect = -1;
+    for (const std::string& line : dayOverviewLines(EventTable, ChosenDate.day, ChosenDate.month, ChosenDate.year)) {
+        if (selectedRecord >= 0 && indexOfDayLine(line.c_str()) == selectedRecord) reselect = static_cast<int>(lines.size());
+        lines.append(QString::fromStdString(line));
+    }
+    listSetLines(IdDayLines, lines, keepView);
+    if (keepView) listSelect(IdDayLines, reselect);
 }
 
 bool DayOverviewDialog::takeSelectedEvent() {

@@ -2,6 +2,7 @@
 // New, Edit and Delete. Every action closes it.
 #pragma once
 
+#include "dialogs/table_watch.h"
 #include "platform/dialog.h"
 
 namespace quillo {
@@ -21,6 +22,12 @@ private:
     // false when no line is selected.
     bool takeSelectedEvent();
     void storePositionAndClose();
+    // The lines of ChosenDate's events in EventTable; with `keepView` the
+    // selected event stays selected while it is listed.
+    void fillDayLines(bool keepView);
+
+    // After an alert's save EventTable is what the file holds.
+    TableWatch tableWatch_{this, [this] { fillDayLines(true); }};
 };
 
 // Opens the overview of ChosenDate modally; always 1.

@@ -1,7 +1,5 @@
 #include "dialogs/event_list.h"
 
-#include <QListWidget>
-
 #include "core/event_lines.h"
 #include "core/event_store.h"
 #include "core/event_table.h"
@@ -29,11 +27,13 @@ void EventListDialog::initDialog() {
     if (AppSettings.language == 1) relabel(1);
 }
 
-void EventListDialog::fillEventList() {
+void EventListDialog::fillEventList(bool keepView) {
     const std::vector<std::string> lines = readEventListLines(ownerOf(isVisible() ? this : parentWidget()),
                                                               AppSettings.language);
-    listClear(IdListLines);
-    for (const std::string& line : lines) listAppend(IdListLines, QString::fromStdString(line));
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) shown.append(QString::fromStdString(line));
+    listSetLines(IdListLines, shown, keepView);
 }
 
 void EventListDialog::purgeIfPending() {
@@ -98,8 +98,7 @@ void EventListDialog::command(int id) {
         if (search.run() != 1) break;
         // Without a match CurrentIndex is what it was, and that line is shown.
         listSelect(IdListLines, CurrentIndex);
-        auto* list = qobject_cast<QListWidget*>(item(IdListLines));
-        if (QListWidgetItem* line = list->item(CurrentIndex)) list->scrollToItem(line, QAbstractItemView::PositionAtTop);
+        listSetTopLine(IdListLines, CurrentIndex);
         break;
     }
     default: break;  // Escape and everything else are ignored

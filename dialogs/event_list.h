@@ -2,6 +2,7 @@
 // and the buttons that create, edit, delete, sort and search events.
 #pragma once
 
+#include "dialogs/table_watch.h"
 #include "platform/dialog.h"
 
 namespace quillo {
@@ -17,10 +18,14 @@ protected:
     void closeRequest() override {}  // only OK ends it
 
 private:
-    // Empties the list and adds one line per record of the event file.
-    void fillEventList();
+    // Empties the list and adds one line per record of the event file; with
+    // `keepView` the selected line and the scrolled position stay.
+    void fillEventList(bool keepView = false);
     void purgeIfPending();
     void noneChosen();
+
+    // An alert marks or moves records in place: every line keeps its record.
+    TableWatch tableWatch_{this, [this] { fillEventList(true); }};
 };
 
 // Opens the event list modally; the main window's "Termine" button.

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -23,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/list_box.h"
 #include "platform/screen.h"
 
 namespace quillo {
@@ -426,16 +426,9 @@ void Dialog::buildControls() {
             break;
         }
         case ControlKind::ListBox: {
-            auto* list = new QListWidget(this);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->setSortingEnabled(false);
-            list->setWordWrap(false);
-            list->setTextElideMode(Qt::ElideNone);
-            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-            connect(list, &QListWidget::itemSelectionChanged, this,
-                    [this, id] { control(id, Notify::Selected); });
-            connect(list, &QListWidget::itemDoubleClicked, this, [this, id] { control(id, Notify::Enter); });
+            auto* list = new ListBox(this);
+            list->onSelected = [this, id] { control(id, Notify::Selected); };
+            list->onEnter = [this, id] { control(id, Notify::Enter); };
             w = list;
             break;
         }
@@ -588,7 +581,7 @@ QString Dialog::itemText(int id) const {
     if (auto* entry = qobject_cast<QLineEdit*>(w)) return entry->text();
     if (auto* spin = qobject_cast<QSpinBox*>(w)) return QString::number(spin->value());
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
-    if (qobject_cast<QListWidget*>(w) != nullptr) return listItemText(id, listSelection(id));
+    if (dynamic_cast<ListBox*>(w) != nullptr) return listItemText(id, listSelection(id));
     if (auto* set = dynamic_cast<ValueSet*>(w))
         return set->text(set->selection().row, set->selection().column);
     return {};
@@ -642,13 +635,13 @@ void Dialog::setTextLimit(int id, int characters) {
 
 void Dialog::listClear(int id) {
     QWidget* w = item(id);
-    if (auto* list = qobject_cast<QListWidget*>(w)) quietly(list, [&] { list->clear(); });
+    if (auto* list = dynamic_cast<ListBox*>(w)) list->clear();
     if (auto* combo = qobject_cast<QComboBox*>(w)) quietly(combo, [&] { combo->clear(); });
 }
 
 void Dialog::listAppend(int id, const QString& line) {
     QWidget* w = item(id);
-    if (auto* list = qobject_cast<QListWidget*>(w)) quietly(list, [&] { list->addItem(line); });
+    if (auto* list = dynamic_cast<ListBox*>(w)) list->append(line);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         quietly(combo, [&] {
             // A combo box selects its first entry by itself; a list keeps
@@ -660,46 +653,49 @@ void Dialog::listAppend(int id, const QString& line) {
     }
 }
 
+void Dialog::listSetLines(int id, const QStringList& lines, bool keepView) {
+    QWidget* w = item(id);
+    if (auto* list = dynamic_cast<ListBox*>(w)) {
+        list->setLines(lines, keepView);
+        return;
+    }
+    listClear(id);
+    for (const QString& line : lines) listAppend(id, line);
+}
+
 int Dialog::listCount(int id) const {
     const QWidget* w = item(id);
-    if (auto* list = qobject_cast<const QListWidget*>(w)) return list->count();
+    if (auto* list = dynamic_cast<const ListBox*>(w)) return list->count();
     if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->count();
     return 0;
 }
 
 int Dialog::listSelection(int id) const {
     const QWidget* w = item(id);
-    if (auto* list = qobject_cast<const QListWidget*>(w)) {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        return selected.isEmpty() ? -1 : list->row(selected.front());
-    }
+    if (auto* list = dynamic_cast<const ListBox*>(w)) return list->selection();
     if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->currentIndex();
     return -1;
 }
 
 void Dialog::listSelect(int id, int index) {
     QWidget* w = item(id);
-    if (auto* list = qobject_cast<QListWidget*>(w)) {
-        quietly(list, [&] {
-            if (index < 0 || index >= list->count()) {
-                list->clearSelection();
-                return;
-            }
-            list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-            list->scrollToItem(list->item(index));
-        });
-    }
+    if (auto* list = dynamic_cast<ListBox*>(w)) list->select(index);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         quietly(combo, [&] { combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1); });
     }
 }
 
+void Dialog::listSetTopLine(int id, int index) {
+    if (auto* list = dynamic_cast<ListBox*>(item(id))) list->scrollToTop(index);
+}
+
+void Dialog::listSetDoubleClickEnters(int id, bool enters) {
+    if (auto* list = dynamic_cast<ListBox*>(item(id))) list->setDoubleClickEnters(enters);
+}
+
 QString Dialog::listItemText(int id, int index) const {
     const QWidget* w = item(id);
-    if (auto* list = qobject_cast<const QListWidget*>(w)) {
-        const QListWidgetItem* line = list->item(index);
-        return line != nullptr ? line->text() : QString();
-    }
+    if (auto* list = dynamic_cast<const ListBox*>(w)) return list->line(index);
     if (auto* combo = qobject_cast<const QComboBox*>(w))
         return index >= 0 ? combo->itemText(index) : QString();
     return {};

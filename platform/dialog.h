@@ -64,10 +64,17 @@ public:
     // List boxes and drop-downs.
     void listClear(int id);
     void listAppend(int id, const QString& line);
+    // All lines at once; no selection after it, unless `keepView` keeps the
+    // selected line number and the scrolled position (list boxes).
+    void listSetLines(int id, const QStringList& lines, bool keepView = false);
     int listCount(int id) const;
     int listSelection(int id) const;  // -1 when nothing is selected
-    void listSelect(int id, int index);
+    void listSelect(int id, int index);  // and scrolls the line into view
     QString listItemText(int id, int index) const;
+    // List boxes only: scrolls so that line `index` is the top line; whether a
+    // double-click is Enter (it is until turned off).
+    void listSetTopLine(int id, int index);
+    void listSetDoubleClickEnters(int id, bool enters);
     // Value sets: a grid of text cells. Every cell starts enabled and empty;
     // only enabled cells can be chosen by the user (click, arrow keys), and
     // Enter or a double-click on the selected cell notifies Enter only when

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -266,15 +266,44 @@ private slots:
             QVERIFY(dialog);
             shown = true;
             QCOMPARE(dialog->windowTitle(), QString("Quillo! - Coming dates"));
-            auto* list = qobject_cast<QListWidget*>(dialog->item(IdComingList));
-            QCOMPARE(list->count(), 2);
-            QCOMPARE(list->item(0)->text(), QString("12.05.1998 14:30 heute"));
-            QCOMPARE(list->item(1)->text(), QString("13.05.1998 --:-- morgen"));
+            QCOMPARE(dialog->listCount(IdComingList), 2);
+            QCOMPARE(dialog->listItemText(IdComingList, 0), QString("12.05.1998 14:30 heute"));
+            QCOMPARE(dialog->listItemText(IdComingList, 1), QString("13.05.1998 --:-- morgen"));
             sendClose(dialog);
             QTest::keyClick(dialog, Qt::Key_Escape);
             QApplication::processEvents();
             QVERIFY(dialog->isVisible());
             QTest::mouseClick(qobject_cast<QPushButton*>(dialog->item(DidOk)), Qt::LeftButton);
+        });
+        showComingEvents(nullptr);
+        QVERIFY(shown);
+    }
+
+    // A double-click on a line leaves the list open; Enter there is OK.
+    void comingEventsCloseOnOkAndEnterOnly() {
+        EventRecord today;
+        setRecordText(today, "heute");
+        today.day = 12;
+        today.month = 5;
+        today.year = 1998;
+        guitest::writeEvents({today});
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = true;
+            auto* list = qobject_cast<QAbstractItemView*>(dialog->item(IdComingList));
+            const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            const bool stayed = dialog->isVisible();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            const bool closedByEnter = !dialog->isVisible();
+            if (dialog->isVisible()) QTest::mouseClick(qobject_cast<QPushButton*>(dialog->item(DidOk)), Qt::LeftButton);
+            QVERIFY(stayed);
+            QVERIFY(closedByEnter);
         });
         showComingEvents(nullptr);
         QVERIFY(shown);

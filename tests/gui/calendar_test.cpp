@@ -3,12 +3,16 @@
 // and their wrap, choosing a day into its overview and back, the overview's
 // lines and actions, and the buttons of the main window and the event list
 // that open the calendar.
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "app/main_window.h"
 #include "core/calendar.h"
+#include "core/due_check.h"
 #include "core/event_table.h"
 #include "dialogs/calendar_dialog.h"
 #include "dialogs/day_overview.h"
@@ -95,10 +99,34 @@ QStringList linesOf(Dialog& d) {
     return lines;
 }
 
-void clickLine(Dialog& d, int index) {
-    auto* list = qobject_cast<QListWidget*>(d.item(IdDayLines));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+QAbstractItemView* linesView(Dialog& d) { return qobject_cast<QAbstractItemView*>(d.item(IdDayLines)); }
+
+QPoint lineCentre(Dialog& d, int index) {
+    QAbstractItemView* list = linesView(d);
+    return list->visualRect(list->model()->index(index, 0)).center();
 }
+
+void clickLine(Dialog& d, int index) {
+    QTest::mouseClick(linesView(d)->viewport(), Qt::LeftButton, {}, lineCentre(d, index));
+}
+
+// Answers every alert as `answer` says (1 deletes), after `change` did to
+// the table what the alert's Move/edit does.
+class AnsweringPresenter : public AlertPresenter {
+public:
+    AnsweringPresenter(int answer, std::function<void(EventRecord&)> change)
+        : answer_(answer), change_(std::move(change)) {}
+    int presentAlert(const AlertInfo& info) override {
+        if (change_) change_(EventTable[static_cast<std::size_t>(info.index)]);
+        return answer_;
+    }
+    void launchProgram(const std::string&) override {}
+    void beepSweep() override {}
+
+private:
+    int answer_;
+    std::function<void(EventRecord&)> change_;
+};
 
 using CalendarAct = std::function<void(CalendarDialog&)>;
 
@@ -411,6 +439,54 @@ private slots:
         });
     }
 
+    // As in the event list: the lines scroll sideways from the first fill,
+    // as far as the longest goes, in the fixed-pitch font.
+    void longLinesScrollSidewaysInTheFixedPitchFont() {
+        const std::string longText(MaxTextLength, 'W');
+        writeEvents({makeEvent("kurz", 17, 5, 2001, 9, 0), makeEvent(longText.c_str(), 17, 5, 2001, 10, 0),
+                     wholeDay(makeEvent("Urlaub", 17, 5, 2001))});
+        runOverviewOf(17, 5, 2001, [&](DayOverviewDialog& d) {
+            QAbstractItemView* list = linesView(d);
+            QCOMPARE(list->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+            QVERIFY(QFontInfo(list->font()).fixedPitch());
+            const QFontMetrics metrics(list->font());
+            QCOMPARE(metrics.horizontalAdvance(d.listItemText(IdDayLines, 0).left(24)),
+                     metrics.horizontalAdvance(d.listItemText(IdDayLines, 2).left(24)));
+
+            const int longest = metrics.horizontalAdvance(d.listItemText(IdDayLines, 1));
+            QVERIFY(longest > list->viewport()->width());
+            QScrollBar* bar = list->horizontalScrollBar();
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->maximum() + list->viewport()->width() >= longest);
+        });
+    }
+
+    // An alert that deletes or moves an event while the overview is open:
+    // the event's line goes at once, the chosen event stays chosen.
+    void anAlertsChangeShowsInTheOpenOverview_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("deleted") << 1 << false;
+        QTest::newRow("moved") << 0 << true;
+    }
+    void anAlertsChangeShowsInTheOpenOverview() {
+        QFETCH(int, answer);
+        QFETCH(bool, moved);
+        writeEvents({makeEvent("due", 12, 5, 2001, 14, 30), makeEvent("elsewhere", 1, 1, 2001),
+                     makeEvent("stays", 12, 5, 2001, 18, 0)});
+        runOverviewOf(12, 5, 2001, [&](DayOverviewDialog& d) {
+            QCOMPARE(linesOf(d).size(), 2);
+            clickLine(d, 1);
+            DueCheckState state;
+            AnsweringPresenter presenter(answer, [&](EventRecord& r) {
+                if (moved) r.day = 20;
+            });
+            runDueCheck(state, today, presenter, nullptr);
+            QTRY_COMPARE(linesOf(d), QStringList{"(   2) 12.05.2001 18:00 stays"});
+            QCOMPARE(d.listSelection(IdDayLines), 0);
+        });
+    }
+
     // The line of record 5 opens with "(   5)", and each way to the editor
     // edits record 5 of the file.
     void theIndexOfTheSelectedLineIsTheRecordActedOn_data() {
@@ -434,13 +510,10 @@ private slots:
                 click(e, DidOk);
             });
             clickLine(d, 0);
-            auto* list = qobject_cast<QListWidget*>(d.item(IdDayLines));
+            QAbstractItemView* list = linesView(d);
             if (way == "edit") click(d, IdDayEdit);
             if (way == "enter") QTest::keyClick(list, Qt::Key_Return);
-            if (way == "double-click") {
-                const QPoint at = list->visualItemRect(list->item(0)).center();
-                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-            }
+            if (way == "double-click") QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, lineCentre(d, 0));
             QVERIFY(!d.isVisible());
         });
         QCOMPARE(edited, QString("five"));

@@ -451,8 +451,8 @@ private slots:
         QCOMPARE(d.listSelection(IdList), 1);
         QCOMPARE(d.log, QStringList{"init"});
 
-        auto* list = d.widget<QListWidget>(IdList);
-        auto rowCentre = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+        auto* list = d.widget<QAbstractItemView>(IdList);
+        auto rowCentre = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
         d.log.clear();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
         QCOMPARE(d.listSelection(IdList), 2);
@@ -465,7 +465,7 @@ private slots:
         QCOMPARE(d.listItemText(IdList, 1), QString("zweite"));
 
         QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);  // the long line scrolls, it is not cut
-        QCOMPARE(list->item(3)->text().size(), 300);
+        QCOMPARE(d.listItemText(IdList, 3).size(), 300);
         d.log.clear();
         d.listClear(IdList);
         QCOMPARE(d.listCount(IdList), 0);

@@ -1,13 +1,17 @@
 // The event list and the search offscreen, driven by clicks and keys: the
 // lines, the purge on opening, delete, sort, search, the way to the editor and
 // back, the window position, and the main window's button that opens it.
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "app/main_window.h"
 #include "core/calendar.h"
+#include "core/due_check.h"
 #include "core/event_table.h"
 #include "dialogs/event_editor.h"
 #include "dialogs/event_list.h"
@@ -24,7 +28,9 @@ namespace {
 
 ClockReading now() { return clockReadingAt(12, 5, 1998, 14, 30); }
 
-QListWidget* listOf(Dialog& d) { return qobject_cast<QListWidget*>(d.item(IdListLines)); }
+QAbstractItemView* listOf(Dialog& d) { return qobject_cast<QAbstractItemView*>(d.item(IdListLines)); }
+
+QRect lineRect(QAbstractItemView* list, int index) { return list->visualRect(list->model()->index(index, 0)); }
 
 QStringList linesOf(Dialog& d) {
     QStringList lines;
@@ -33,13 +39,13 @@ QStringList linesOf(Dialog& d) {
 }
 
 void clickLine(Dialog& d, int index) {
-    QListWidget* list = listOf(d);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    QAbstractItemView* list = listOf(d);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lineRect(list, index).center());
 }
 
 void doubleClickLine(Dialog& d, int index) {
-    QListWidget* list = listOf(d);
-    const QPoint at = list->visualItemRect(list->item(index)).center();
+    QAbstractItemView* list = listOf(d);
+    const QPoint at = lineRect(list, index).center();
     // The view takes a double click only on the line its last press was on.
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
@@ -58,6 +64,24 @@ EventRecord wholeDay(EventRecord r) {
 }
 
 EventRecord texted(const char* text) { return makeEvent(text, 1, 1, 2001, 10, 0); }
+
+// Answers every alert of the due check as `answer` says: 1 deletes; a
+// `change` is what the alert's Move/edit does to the table before it closes.
+class AnsweringPresenter : public AlertPresenter {
+public:
+    AnsweringPresenter(int answer, std::function<void(EventRecord&)> change)
+        : answer_(answer), change_(std::move(change)) {}
+    int presentAlert(const AlertInfo& info) override {
+        if (change_) change_(EventTable[static_cast<std::size_t>(info.index)]);
+        return answer_;
+    }
+    void launchProgram(const std::string&) override {}
+    void beepSweep() override {}
+
+private:
+    int answer_;
+    std::function<void(EventRecord&)> change_;
+};
 
 using ListAct = std::function<void(EventListDialog&)>;
 
@@ -223,6 +247,28 @@ private slots:
         });
     }
 
+    // The lines are cut only by the list's edge: the scroll bar is there
+    // from the first fill, and its range reaches the end of the longest line.
+    // Their columns go by character positions, so the font is fixed-pitch.
+    void longLinesScrollSidewaysInTheFixedPitchFont() {
+        const std::string longText(MaxTextLength, 'W');
+        writeEvents({texted("kurz"), texted(longText.c_str()), wholeDay(texted("Urlaub"))});
+        runList([&](EventListDialog& d) {
+            QAbstractItemView* list = listOf(d);
+            const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            QCOMPARE(list->font().family(), fixed.family());
+            QVERIFY(QFontInfo(list->font()).fixedPitch());
+            const QFontMetrics metrics(list->font());
+            QCOMPARE(metrics.horizontalAdvance("--.--.---- --:-- "), metrics.horizontalAdvance("12.05.1998 14:30 "));
+
+            const int longest = metrics.horizontalAdvance(d.listItemText(IdListLines, 1));
+            QVERIFY(longest > list->viewport()->width());
+            QScrollBar* bar = list->horizontalScrollBar();
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->maximum() + list->viewport()->width() >= longest);
+        });
+    }
+
     void searchSelectsTheFirstUnmarkedMatchAsTheTopLine_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<int>("answer");
@@ -257,8 +303,8 @@ private slots:
             QCOMPARE(result, answer == DidOk ? 1 : 2);
             QCOMPARE(d.listSelection(IdListLines), selected);
             if (selected == 20) {
-                QListWidget* list = listOf(d);
-                QCOMPARE(list->row(list->itemAt(list->viewport()->rect().topLeft() + QPoint(2, 2))), 20);
+                QAbstractItemView* list = listOf(d);
+                QCOMPARE(list->indexAt(list->viewport()->rect().topLeft() + QPoint(2, 2)).row(), 20);
             }
         });
     }
@@ -352,6 +398,35 @@ private slots:
                 QCOMPARE(linesOf(d), (QStringList{"01.01.2001 10:00 a", "**.**.**** **:** Eintrag wird gelöscht!"}));
                 QCOMPARE(PurgePending, 1u);
             }
+        });
+    }
+
+    // The due check runs while the list is open; what its alert deletes or
+    // moves shows at once, and the chosen line stays chosen.
+    void anAlertsChangeShowsInTheOpenList_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("deleted") << 1 << false << "**.**.**** **:** Eintrag wird gelöscht!";
+        QTest::newRow("moved") << 0 << true << "20.05.1998 14:30 b";
+    }
+    void anAlertsChangeShowsInTheOpenList() {
+        QFETCH(int, answer);
+        QFETCH(bool, moved);
+        QFETCH(QString, line);
+        const EventRecord due = makeEvent("b", 12, 5, 1998, 14, 30);
+        writeEvents({texted("a"), due, texted("c")});
+        runList([&](EventListDialog& d) {
+            clickLine(d, 2);
+            loadEvents(nullptr);
+            DueCheckState state;
+            AnsweringPresenter presenter(answer, [&](EventRecord& r) {
+                if (moved) r.day = 20;
+            });
+            runDueCheck(state, now(), presenter, nullptr);
+            QTRY_COMPARE(d.listItemText(IdListLines, 1), line);
+            QCOMPARE(d.listCount(IdListLines), 3);
+            QCOMPARE(d.listSelection(IdListLines), 2);
         });
     }
 

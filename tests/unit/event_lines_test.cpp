@@ -58,6 +58,8 @@ TEST(EventListLine, EveryKindOfRecord) {
         {"marked whole-day, English", marked(wholeDay(weekly("weg", {2}))), 1,
          "**.**.**** **:** Event will be deleted!"},
         {"English changes nothing else", oneTime("x", 1, 2, 2003, 4, 5), 1, "01.02.2003 04:05 x"},
+        {"a number too wide for its column widens it", oneTime("x", 123, 5, 1998, 200, 30), 0,
+         "123.05.1998 200:30 x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
