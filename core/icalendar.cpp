@@ -142,10 +142,14 @@ TextConversion toEventText(std::string_view utf8) {
             out.replaced = true;
         }
     }
+    // libical drops the blanks around a value when it reads one, so a text
+    // keeps none at either end: what comes in then goes out and back as it is.
+    out.cp850.erase(0, out.cp850.find_first_not_of(' '));
     if (out.cp850.size() > MaxTextLength) {
         out.cp850.resize(MaxTextLength);
         out.cut = true;
     }
+    out.cp850.erase(out.cp850.find_last_not_of(' ') + 1);
     return out;
 }
 
