@@ -1,12 +1,15 @@
 #include "platform/message_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace quillo {
@@ -15,7 +18,14 @@ void showMessageBox(QWidget* owner, const QString& title, const QString& text, M
     const auto standard = button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok;
     QMessageBox box(QMessageBox::NoIcon, title, text, standard, owner);
     box.setTextFormat(Qt::PlainText);
+    // No button of the program carries a theme's icon.
+    for (QAbstractButton* b : box.buttons()) b->setIcon(QIcon());
     box.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    // A dialog frame that can be moved and closed, never resized or
+    // maximised: without the customise hint window managers offer all their
+    // buttons. (Setting the modality resets the flags, so this comes after.)
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                       Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // A short text makes a box too narrow for its title ("2!" under "FEHLER"):
     // keep room for the title in the window manager's bold title font.
     QFont titleFont = box.font();
@@ -24,6 +34,14 @@ void showMessageBox(QWidget* owner, const QString& title, const QString& text, M
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
+    // A box that comes up while another is open (a second program that
+    // failed to start, a message from a clock tick) is the one answered
+    // first: it takes the keyboard, whatever the window manager gave it.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+        if (QAbstractButton* b = box.buttons().value(0)) b->setFocus(Qt::ActiveWindowFocusReason);
+    });
     box.exec();
 }
 
