@@ -9,7 +9,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QWidget>
 
 namespace quillo {
@@ -34,14 +33,6 @@ void showMessageBox(QWidget* owner, const QString& title, const QString& text, M
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
-    // A box that comes up while another is open (a second program that
-    // failed to start, a message from a clock tick) is the one answered
-    // first: it takes the keyboard, whatever the window manager gave it.
-    QTimer::singleShot(0, &box, [&box] {
-        box.raise();
-        box.activateWindow();
-        if (QAbstractButton* b = box.buttons().value(0)) b->setFocus(Qt::ActiveWindowFocusReason);
-    });
     box.exec();
 }
 
