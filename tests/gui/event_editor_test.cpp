@@ -24,6 +24,9 @@ namespace {
 // Tuesday, 12 May 1998, 14:30.
 ClockReading now() { return clockReadingAt(12, 5, 1998, 14, 30); }
 
+// The refused characters the editor has signalled.
+int Refused = 0;
+
 using Drive = std::function<void(EventEditDialog&)>;
 
 EventRecord with(EventRecord r, const std::function<void(EventRecord&)>& change) {
@@ -63,6 +66,7 @@ private slots:
         QVERIFY(dir_.isValid());
         guitest::startAfresh(dir_.path());
         NewEventDatePreset = 0;
+        RefusedCharacterSignal = [] { ++Refused; };
         setClock([] { return now(); });
         setMessagePort(&messages_);
         messages_.shown.clear();
@@ -315,8 +319,10 @@ private slots:
             const bool closed = editAndOk(mode, [&](EventEditDialog& d) {
                 typeInto(d, IdEditText, seventyNine + "yz");
                 QCOMPARE(d.itemText(IdEditText), seventyNine);
+                Refused = 0;
                 typeInto(d, IdEditText, "Preis: 20 € für Müller");  // the € cannot be held: refused
                 QCOMPARE(d.itemText(IdEditText), QString("Preis: 20  für Müller"));
+                QCOMPARE(Refused, 1);  // with a beep
                 typeInto(d, IdEditText, seventyNine);
             });
             QVERIFY(closed);
