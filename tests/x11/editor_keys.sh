@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The editor's text field, with the real binary on an X
-# server of its own (Xvfb with openbox), typed with xdotool:
+# Keys typed with xdotool into the real binary on an X server of its own
+# (Xvfb with openbox):
 #
 #   text_new    79 characters typed into a new event are stored as 79 bytes
 #   text_edit   79 characters typed over an event's text in edit mode, likewise
+#   stacked     two message boxes up at once (two programs that fail to start
+#               in the same minute): Return answers the one on top, then the
+#               other, without a click
 #
 #   editor_keys.sh CASE QUILLO FIXTURE SCREENSHOT_DIR
 #
@@ -77,6 +80,38 @@ case_text_edit() {
     keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab ctrl+a BackSpace
     type_and_store
 }
+
+case_stacked() {
+    settings clockInterval=1
+    event day=12 month=5 year=2026 hour=14 minute=30 startProgram=1 text="no-such-program-one"
+    event day=12 month=5 year=2026 hour=14 minute=30 startProgram=1 text="no-such-program-two"
+    FAKE_START="2026-05-12 14:29:57" start_main_window
+    local count=0
+    for _ in $(seq 200); do
+        count=$(boxes | wc -l)
+        ((count >= 2)) && break
+        sleep 0.05
+    done
+    ((count == 2)) || fail "not two error boxes up at once: $count"
+    sleep 0.5
+    screenshot "$test_name"
+    # No click, no activation: the keys go where the focus is.
+    x xdotool key --clearmodifiers Return
+    sleep 0.5
+    count=$(boxes | wc -l)
+    ((count == 1)) || fail "Return did not answer the box on top: $count boxes up"
+    # The keyboard goes back to the box below, as a user sees it, before the next key.
+    local left
+    left=$(boxes)
+    for _ in $(seq 40); do [[ $(x xdotool getwindowfocus 2>/dev/null) == "$left" ]] && break; sleep 0.05; done
+    sleep 0.3
+    x xdotool key --clearmodifiers Return
+    wait_gone '^FEHLER / ERROR$' || fail "Return did not answer the second box (box $left, focus $(x xdotool getwindowfocus))"
+    kill -0 "$started" 2>/dev/null || fail "the program ended"
+}
+
+# The program-start error boxes on the screen, one id a line.
+boxes() { x xdotool search --onlyvisible --name '^FEHLER / ERROR$' 2>/dev/null || true; }
 
 [[ $(type -t "case_$1") == function ]] || { echo "unknown case '$1'" >&2; exit 2; }
 [[ -x $quillo ]] || fail "no program at $quillo"
