@@ -1,5 +1,6 @@
 #include "dialogs/event_editor.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -14,6 +15,8 @@
 #include "resources/templates_events.h"
 
 namespace quillo {
+
+void (*RefusedCharacterSignal)() = [] { QApplication::beep(); };
 
 ChosenDateValue ChosenDate;
 std::uint32_t NewEventDatePreset = 0;
@@ -48,12 +51,15 @@ constexpr int WeekdayBoxes[] = {IdEditMonday,   IdEditTuesday,  IdEditWednesday,
                                 IdEditFriday, IdEditSaturday, IdEditSunday};
 
 // Refuses every change that would leave a text the event file cannot store
-// as it is; the field then keeps what it had.
+// as it is; the field then keeps what it had, and the user hears why nothing
+// came of the key.
 class StorableTextValidator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return storableAsEventText(input.toStdString()) ? Acceptable : Invalid;
+        if (storableAsEventText(input.toStdString())) return Acceptable;
+        if (RefusedCharacterSignal != nullptr) RefusedCharacterSignal();
+        return Invalid;
     }
 };
 

@@ -69,7 +69,12 @@ int runEventEditor(EditMode mode, QWidget* owner);
 bool editEventForAlert(QWidget* owner);
 
 // Makes the entry field `id` take only texts that the event file can store
-// as they are (see storableAsEventText).
+// as they are (see storableAsEventText). A refused character is signalled
+// through RefusedCharacterSignal.
 void acceptOnlyStorableText(Dialog& dialog, int id);
+
+// Tells the user that a typed or pasted character was refused; the desktop's
+// beep unless replaced (tests count the calls).
+extern void (*RefusedCharacterSignal)();
 
 }  // namespace quillo

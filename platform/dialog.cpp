@@ -558,6 +558,7 @@ QWidget* Dialog::item(int id) const {
 void Dialog::setItemText(int id, const QString& text) {
     QWidget* w = item(id);
     if (w == nullptr) return;
+    textSetByCode_.insert(id);
     if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -736,8 +737,11 @@ void Dialog::relabel(int language) {
     if (templ_.titleDe != nullptr) {
         setWindowTitle(utf8(language == 1 && templ_.titleEn != nullptr ? templ_.titleEn : templ_.titleDe));
     }
-    for (const ControlTemplate& c : templ_.controls)
+    for (const ControlTemplate& c : templ_.controls) {
+        // A text the dialog's code has put in (an event's line, a date) stays.
+        if (textSetByCode_.count(c.id) != 0) continue;
         applyTemplateText(c, (c.style & NotRelabelled) ? 0 : language);
+    }
 }
 
 void Dialog::setTitle(const QString& title) { setWindowTitle(title); }
@@ -798,6 +802,12 @@ void Dialog::keyPressEvent(QKeyEvent* e) {
         e->accept();
         const int focused = focusedItem();
         const ControlTemplate* c = controlTemplate(focused);
+        // A push button with the focus is pressed, as Space presses it.
+        if (c != nullptr && c->kind == ControlKind::PushButton) {
+            auto* button = static_cast<QPushButton*>(item(focused));
+            if (button->isEnabled() && button->isVisible()) button->click();
+            return;
+        }
         if (c != nullptr && c->kind == ControlKind::ListBox) {
             control(focused, Notify::Enter);
             return;
@@ -809,6 +819,7 @@ void Dialog::keyPressEvent(QKeyEvent* e) {
             }
             return;
         }
+        // Elsewhere Enter is the default button's, where the template marks one.
         const int id = defaultButton();
         const QWidget* button = item(id);
         if (button != nullptr && button->isEnabled() && button->isVisible()) command(id);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/dialog_template.h"
 
@@ -88,7 +89,8 @@ public:
     ValueSetCell valueSetSelection(int id) const;
 
     // Title and labels in `language` (0 German, 1 English) from the template;
-    // controls marked NotRelabelled keep their German text.
+    // controls marked NotRelabelled keep their German text, and a control
+    // whose text the code has set (setItemText) keeps that text.
     void relabel(int language);
     void setTitle(const QString& title);
 
@@ -132,6 +134,7 @@ private:
 
     const DialogTemplate& templ_;
     std::map<int, QWidget*> items_;
+    std::set<int> textSetByCode_;  // ids whose text relabel leaves alone
     bool initialised_ = false;
     bool dismissing_ = false;
     bool rejecting_ = false;

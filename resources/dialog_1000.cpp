@@ -20,7 +20,7 @@ constexpr ControlTemplate Controls[] = {
     {IdCalendarNextYear, ControlKind::PushButton, 97, 19, 18, 10, "++", nullptr},
     {IdCalendarNew, ControlKind::PushButton, 2, 2, 67, 14, "~Neuer Termin", nullptr},
     {IdCalendarPrint, ControlKind::PushButton, 71, 2, 40, 14, "~Drucken", "~Print"},
-    {DidOk, ControlKind::PushButton, 113, 2, 23, 14, "~Ok", nullptr, Default},
+    {DidOk, ControlKind::PushButton, 113, 2, 23, 14, "~Ok", nullptr},
 };
 }  // namespace
 

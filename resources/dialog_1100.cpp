@@ -10,7 +10,7 @@ constexpr ControlTemplate Controls[] = {
     {IdDayNew, ControlKind::PushButton, 4, 2, 40, 14, "~Neu", "~New"},
     {IdDayEdit, ControlKind::PushButton, 56, 2, 40, 14, "~Ändern", "~Edit"},
     {IdDayDelete, ControlKind::PushButton, 108, 2, 40, 14, "~Löschen", "~Delete"},
-    {DidOk, ControlKind::PushButton, 160, 2, 40, 14, "~Ok", nullptr, Default},
+    {DidOk, ControlKind::PushButton, 160, 2, 40, 14, "~Ok", nullptr},
 };
 }  // namespace
 

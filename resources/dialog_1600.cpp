@@ -6,7 +6,7 @@ namespace quillo {
 namespace {
 constexpr ControlTemplate Controls[] = {
     {IdComingList, ControlKind::ListBox, 4, 20, 185, 84, nullptr, nullptr},
-    {DidOk, ControlKind::PushButton, 77, 2, 40, 14, "Ok", "Ok", Default},
+    {DidOk, ControlKind::PushButton, 77, 2, 40, 14, "Ok", "Ok"},
 };
 }  // namespace
 

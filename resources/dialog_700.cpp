@@ -10,7 +10,7 @@ constexpr ControlTemplate Controls[] = {
     {IdAlertText, ControlKind::StaticCentreBoth, 1, 16, 412, 7, "", nullptr},
     {IdAlertDelete, ControlKind::PushButton, 3, 1, 139, 14, "Termin aus Datenbank ~löschen", "Delete event"},
     {IdAlertMoveEdit, ControlKind::PushButton, 158, 1, 119, 14, "Termin ~verlegen/editieren", "~Move/edit event"},
-    {DidOk, ControlKind::PushButton, 293, 1, 119, 14, "~Ok", "~Ok", Default},
+    {DidOk, ControlKind::PushButton, 293, 1, 119, 14, "~Ok", "~Ok"},
 };
 }  // namespace
 

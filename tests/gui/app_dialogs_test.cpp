@@ -1,7 +1,6 @@
 // The alert, the outdated-event question and the coming-events list, driven
 // offscreen by clicks and keys.
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QPushButton>
@@ -32,8 +31,12 @@ ClockReading may12At1430() { return clockReadingAt(12, 5, 1998, 14, 30); }
 ClockReading TickingNow;
 
 // Runs `dialog` modally; `act` runs once it is on the screen.
+// A failed check leaves it open: it is then closed, so the test goes on.
 int runWith(Dialog& dialog, std::function<void()> act) {
-    QTimer::singleShot(0, [act] { act(); });
+    QTimer::singleShot(0, [&dialog, act] {
+        act();
+        if (dialog.isVisible() && QTest::currentTestFailed()) dialog.dismiss(0);
+    });
     return dialog.run();
 }
 
@@ -41,11 +44,6 @@ QString textOf(Dialog& d, int id) {
     if (auto* label = qobject_cast<QLabel*>(d.item(id))) return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(d.item(id))) return button->text();
     return {};
-}
-
-void sendClose(QWidget* w) {
-    QCloseEvent close;
-    QApplication::sendEvent(w, &close);
 }
 
 AlertInfo dentist(AlertKind kind) {
@@ -126,7 +124,7 @@ private slots:
     void alertEndsOnlyThroughItsButtons() {
         EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
         runWith(alert, [&] {
-            sendClose(&alert);
+            QVERIFY(guitest::staysOpenOnClose(&alert));
             QTest::keyClick(&alert, Qt::Key_Escape);
             QApplication::processEvents();
             QVERIFY(alert.isVisible());
@@ -220,7 +218,7 @@ private slots:
             QCOMPARE(dialog.windowTitle(), QString("Quillo! - Alten Termin löschen?"));
             QCOMPARE(textOf(dialog, IdOldEventLine), QString("11.05.1998 14.30 Zahnarzt"));
             QCOMPARE(textOf(dialog, IdOldEventHeading), QString("Der folgende Termin ist veraltet:"));
-            sendClose(&dialog);
+            QVERIFY(guitest::staysOpenOnClose(&dialog));
             QVERIFY(dialog.isVisible());
             QTest::mouseClick(qobject_cast<QPushButton*>(dialog.item(button)), Qt::LeftButton);
         });
@@ -230,9 +228,10 @@ private slots:
 
     void oldEventDialogInEnglish() {
         AppSettings.language = 1;
-        OldEventDialog dialog("line", nullptr);
+        OldEventDialog dialog("11.05.1998 14.30 Zahnarzt", nullptr);
         const int answer = runWith(dialog, [&] {
             QCOMPARE(dialog.windowTitle(), QString("Quillo! - Old events"));
+            QCOMPARE(textOf(dialog, IdOldEventLine), QString("11.05.1998 14.30 Zahnarzt"));
             QCOMPARE(textOf(dialog, IdOldEventHeading), QString("The following event is antiquated:"));
             QCOMPARE(textOf(dialog, DidCancel), QString("&Cancel"));
             QCOMPARE(textOf(dialog, IdOldEventDeleteAll), QString("Delete &all antiquated"));
@@ -269,7 +268,7 @@ private slots:
             QCOMPARE(dialog->listCount(IdComingList), 2);
             QCOMPARE(dialog->listItemText(IdComingList, 0), QString("12.05.1998 14:30 heute"));
             QCOMPARE(dialog->listItemText(IdComingList, 1), QString("13.05.1998 --:-- morgen"));
-            sendClose(dialog);
+            QVERIFY(guitest::staysOpenOnClose(dialog));
             QTest::keyClick(dialog, Qt::Key_Escape);
             QApplication::processEvents();
             QVERIFY(dialog->isVisible());

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,7 +23,9 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "platform/screen.h"
@@ -72,6 +76,15 @@ const ControlTemplate Controls[] = {
 };
 const DialogTemplate Template{
     1900, 20, 30, 200, 120, "Quillo! - Prüfung", "Quillo! - Check", TitleBar | SystemMenu, Controls};
+
+// The same dialog with no default button.
+const std::vector<ControlTemplate> NoDefaultControls = [] {
+    std::vector<ControlTemplate> controls(std::begin(Controls), std::end(Controls));
+    for (ControlTemplate& c : controls) c.style &= ~std::uint32_t{Default};
+    return controls;
+}();
+const DialogTemplate NoDefaultTemplate{
+    1901, 20, 30, 200, 120, "Quillo! - Prüfung", "Quillo! - Check", TitleBar | SystemMenu, NoDefaultControls};
 
 const ControlTemplate LoneButton[] = {
     {DidOk, ControlKind::PushButton, 0, 0, 30, 14, "~Ok", nullptr, Default}};
@@ -241,6 +254,20 @@ private slots:
         QCOMPARE(d.itemText(IdText), QString("kept"));  // fields are not relabelled
     }
 
+    void relabelKeepsTextsTheCodeSet() {
+        // As a dialog puts an event's line into a static, then relabels.
+        TestDialog d;
+        d.setItemText(IdCount, "7 Termine");
+        d.setItemText(IdMiddle, "12.05.1998");
+        d.setItemText(DidCancel, "&Zurück");
+        for (const int language : {1, 0, 1}) {
+            d.relabel(language);
+            QCOMPARE((QStringList{d.itemText(IdCount), d.itemText(IdMiddle), d.itemText(DidCancel)}),
+                     (QStringList{"7 Termine", "12.05.1998", "&Zurück"}));
+        }
+        QCOMPARE(d.itemText(IdOff), QString("&off"));  // the others are relabelled
+    }
+
     void mnemonics_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("null");
@@ -310,38 +337,52 @@ private slots:
     }
 
     void keys_data() {
+        QTest::addColumn<bool>("withDefault");
         QTest::addColumn<int>("focus");
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("okEnabled");
         QTest::addColumn<QStringList>("log");
         const int enter = Qt::Key_Return, escape = Qt::Key_Escape;
         QTest::newRow("Enter in an entry field: default button")
-            << int(IdText) << enter << true << QStringList{"command 1"};
-        QTest::newRow("Enter on another push button: still the default")
-            << int(DidCancel) << enter << true << QStringList{"command 1"};
+            << true << int(IdText) << enter << true << QStringList{"command 1"};
+        QTest::newRow("Enter on another push button: that button")
+            << true << int(DidCancel) << enter << true << QStringList{"command 2"};
+        QTest::newRow("keypad Enter on another push button: that button")
+            << true << int(IdNew) << int(Qt::Key_Enter) << true << QStringList{"command 22"};
+        QTest::newRow("Enter on the default button itself")
+            << true << int(DidOk) << enter << true << QStringList{"command 1"};
         QTest::newRow("Enter on a check box: default button")
-            << int(IdSound) << enter << true << QStringList{"command 1"};
+            << true << int(IdSound) << enter << true << QStringList{"command 1"};
         QTest::newRow("Enter in a spin button: default button, no change")
-            << int(IdYear) << enter << true << QStringList{"command 1"};
+            << true << int(IdYear) << enter << true << QStringList{"command 1"};
         QTest::newRow("keypad Enter in a drop-down: default button")
-            << int(IdParts) << int(Qt::Key_Enter) << true << QStringList{"command 1"};
+            << true << int(IdParts) << int(Qt::Key_Enter) << true << QStringList{"command 1"};
         QTest::newRow("Enter in a list box: its own Enter")
-            << int(IdList) << enter << true << QStringList{"control 70 Enter"};
+            << true << int(IdList) << enter << true << QStringList{"control 70 Enter"};
         QTest::newRow("Enter with the default button disabled: nothing")
-            << int(IdText) << enter << false << QStringList{};
+            << true << int(IdText) << enter << false << QStringList{};
+        QTest::newRow("no default, Enter in an entry field: nothing")
+            << false << int(IdText) << enter << true << QStringList{};
+        QTest::newRow("no default, Enter on a check box: nothing")
+            << false << int(IdSound) << enter << true << QStringList{};
+        QTest::newRow("no default, Enter on a push button: that button")
+            << false << int(DidCancel) << enter << true << QStringList{"command 2"};
+        QTest::newRow("no default, Enter in a list box: its own Enter")
+            << false << int(IdList) << enter << true << QStringList{"control 70 Enter"};
         for (const int focus :
              {int(IdText), int(IdYear), int(IdList), int(IdGrid), int(IdParts), int(DidOk)}) {
             QTest::addRow("Escape from control %d: cancel", focus)
-                << focus << escape << true << QStringList{"command 2"};
+                << true << focus << escape << true << QStringList{"command 2"};
         }
     }
 
     void keys() {
+        QFETCH(bool, withDefault);
         QFETCH(int, focus);
         QFETCH(int, key);
         QFETCH(bool, okEnabled);
         QFETCH(QStringList, log);
-        TestDialog d;
+        TestDialog d(withDefault ? Template : NoDefaultTemplate);
         QVERIFY(shown(d));
         d.enableItem(DidOk, okEnabled);
         d.item(focus)->setFocus();
@@ -667,6 +708,33 @@ private slots:
         TestDialog other;
         QVERIFY(shown(other));
         QTRY_COMPARE(d.activations, (QList<bool>{true, false}));
+    }
+
+    void messageBoxKeepsItsSizeAndHasNoButtonIcons() {
+        // A desktop style that would put its icons on dialog buttons.
+        class IconStyle : public QProxyStyle {
+        public:
+            using QProxyStyle::QProxyStyle;
+            int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* data) const override {
+                if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+                return QProxyStyle::styleHint(hint, option, widget, data);
+            }
+        };
+        const QString styleName = QApplication::style()->name();
+        QApplication::setStyle(new IconStyle(QStyleFactory::create(styleName)));
+        QStringList seen;
+        answerModal([&](QMessageBox* box) {
+            const Qt::WindowFlags flags = box->windowFlags();
+            seen << QString("fixed %1").arg(box->minimumSize() == box->maximumSize())
+                 << QString("maximise %1").arg(bool(flags & Qt::WindowMaximizeButtonHint) ||
+                                               !(flags & Qt::CustomizeWindowHint))
+                 << QString("title %1").arg(bool(flags & Qt::WindowTitleHint))
+                 << QString("icon %1").arg(!box->buttons().front()->icon().isNull());
+        });
+        showMessageBox(nullptr, "FEHLER", "Kein Termin angewählt!", MessageButton::Cancel);
+        QApplication::setStyle(styleName);
+        QCOMPARE(seen, (QStringList{"fixed 1", "maximise 0", "title 1", "icon 0"}));
     }
 
     void messageBox_data() {

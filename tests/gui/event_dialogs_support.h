@@ -190,6 +190,24 @@ inline void typeInto(Dialog& d, int id, const QString& text) {
     }
 }
 
+// A key as the user presses it: to the widget with the keyboard focus.
+inline void pressKey(Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) qFatal("no widget has the keyboard focus");
+    QTest::keyClick(target, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+}
+
+// Presses Tab until control `id` of the active dialog `d` has the focus.
+// Gives whether it got there.
+inline bool tabTo(Dialog& d, int id) {
+    if (!QTest::qWaitForWindowActive(&d)) return false;
+    for (int i = 0; i < 100; ++i) {
+        if (QApplication::focusWidget() == d.item(id)) return true;
+        pressKey(Qt::Key_Tab);
+    }
+    return false;
+}
+
 // The title bar's close button or Alt+F4: the window system's close event.
 // Gives whether the window let itself be closed.
 inline bool closeFromWindowManager(QWidget* w) {
@@ -197,6 +215,14 @@ inline bool closeFromWindowManager(QWidget* w) {
     QSpontaneKeyEvent::setSpontaneous(&close);
     QApplication::sendEvent(w->windowHandle(), &close);
     return close.isAccepted();
+}
+
+// Closes `w` as the window manager does and gives whether it is still on
+// the screen afterwards (a dialog that ignores the request).
+inline bool staysOpenOnClose(QWidget* w) {
+    const bool accepted = closeFromWindowManager(w);
+    QApplication::processEvents();
+    return !accepted && w->isVisible();
 }
 
 }  // namespace quillo::guitest

@@ -24,6 +24,9 @@ namespace {
 // Tuesday, 12 May 1998, 14:30.
 ClockReading now() { return clockReadingAt(12, 5, 1998, 14, 30); }
 
+// The refused characters the editor has signalled.
+int Refused = 0;
+
 using Drive = std::function<void(EventEditDialog&)>;
 
 EventRecord with(EventRecord r, const std::function<void(EventRecord&)>& change) {
@@ -63,6 +66,7 @@ private slots:
         QVERIFY(dir_.isValid());
         guitest::startAfresh(dir_.path());
         NewEventDatePreset = 0;
+        RefusedCharacterSignal = [] { ++Refused; };
         setClock([] { return now(); });
         setMessagePort(&messages_);
         messages_.shown.clear();
@@ -315,8 +319,10 @@ private slots:
             const bool closed = editAndOk(mode, [&](EventEditDialog& d) {
                 typeInto(d, IdEditText, seventyNine + "yz");
                 QCOMPARE(d.itemText(IdEditText), seventyNine);
+                Refused = 0;
                 typeInto(d, IdEditText, "Preis: 20 € für Müller");  // the € cannot be held: refused
                 QCOMPARE(d.itemText(IdEditText), QString("Preis: 20  für Müller"));
+                QCOMPARE(Refused, 1);  // with a beep
                 typeInto(d, IdEditText, seventyNine);
             });
             QVERIFY(closed);
@@ -490,6 +496,35 @@ private slots:
         const Settings after = readSettingsFile();
         QCOMPARE(after.editWindowPos.x, x);
         QCOMPARE(after.editWindowPos.y, 0);
+    }
+
+    // Keys as the user presses them: Enter or Space on a button with the
+    // focus is that button; Enter anywhere else is OK, the default button.
+    void keysOnTheFocusedControl_data() {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Enter on Abbruch cancels") << int(DidCancel) << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter on Abbruch cancels") << int(DidCancel) << int(Qt::Key_Enter) << false;
+        QTest::newRow("Space on Abbruch cancels") << int(DidCancel) << int(Qt::Key_Space) << false;
+        QTest::newRow("Enter on Ok stores") << int(DidOk) << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the text stores") << int(IdEditText) << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter on a check box stores") << int(IdEditEveryYear) << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in a spin button stores") << int(IdEditMinute) << int(Qt::Key_Return) << true;
+    }
+    void keysOnTheFocusedControl() {
+        QFETCH(int, focus);
+        QFETCH(int, key);
+        QFETCH(bool, stored);
+        EventEditDialog editor(EditMode::New, nullptr);
+        runWith<EventEditDialog>(editor, [&](EventEditDialog& d) {
+            typeInto(d, IdEditText, "Zahnarzt");
+            QVERIFY(tabTo(d, focus));
+            pressKey(Qt::Key(key));
+            QTRY_VERIFY(!d.isVisible());
+        });
+        const EventRecord typed = with(makeEvent("Zahnarzt", 12, 5, 1998, 14, 30), [](EventRecord& r) { r.sound = 1; });
+        QCOMPARE(eventFileBytes(), stored ? bytesOf({typed}) : QByteArray());
     }
 
     void englishTexts() {

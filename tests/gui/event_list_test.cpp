@@ -430,6 +430,46 @@ private slots:
         });
     }
 
+    // Enter or Space on a button with the focus is that button; Enter on a
+    // line is the line's; only Enter elsewhere would be OK's.
+    void keysOnTheFocusedControl_data() {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opens");  // the window that follows, or "closed"
+        QTest::newRow("Enter on Suchen searches") << int(IdListSearch) << int(Qt::Key_Return) << "search";
+        QTest::newRow("Space on Suchen searches") << int(IdListSearch) << int(Qt::Key_Space) << "search";
+        QTest::newRow("Enter on Neu opens the editor") << int(IdListNew) << int(Qt::Key_Return) << "editor";
+        QTest::newRow("Enter on a line edits it") << int(IdListLines) << int(Qt::Key_Return) << "editor";
+        QTest::newRow("Enter on Ändern without a line says so")
+            << int(IdListEdit) << int(Qt::Key_Return) << "FEHLER: Kein Termin angewählt!";
+        QTest::newRow("Enter on Ok closes") << int(DidOk) << int(Qt::Key_Return) << "closed";
+    }
+    void keysOnTheFocusedControl() {
+        QFETCH(int, focus);
+        QFETCH(int, key);
+        QFETCH(QString, opens);
+        writeEvents({texted("a")});
+        QString seen;
+        onModal<SearchDialog>([&](SearchDialog& s) {
+            seen = "search";
+            click(s, DidCancel);
+        });
+        onModal<EventEditDialog>([&](EventEditDialog& e) {
+            seen = "editor";
+            click(e, DidCancel);
+        });
+        EventListDialog list(nullptr);
+        runWith<EventListDialog>(list, [&](EventListDialog& d) {
+            QVERIFY(tabTo(d, focus));
+            if (focus == IdListLines) d.listSelect(IdListLines, 0);
+            pressKey(Qt::Key(key));
+            if (!messages_.shown.empty()) seen = QString::fromStdString(messages_.shown.front().text);
+            if (!d.isVisible()) seen = "closed";
+            if (d.isVisible()) click(d, DidOk);
+        });
+        QCOMPARE(seen, opens);
+    }
+
     void okStoresThePositionAndLoadsTheTableAndNothingElseCloses() {
         Settings s;
         s.listWindowPos.x = -100;

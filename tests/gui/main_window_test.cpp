@@ -1,6 +1,5 @@
 // The clock window offscreen: its title, its timer and its two ways to close.
 #include <QApplication>
-#include <QCloseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,12 +131,15 @@ private slots:
             window.open();  // reads the settings and goes back to 40, 50
             QTRY_COMPARE(frameX(&window), 40);
             moveFrameTo(&window, 200, 100);
-            QCloseEvent close;
-            close.setAccepted(false);
-            // A close request from the window manager arrives as a spontaneous event.
-            QApplication::sendEvent(&window, &close);
+            QFile::remove(SettingsFileName);
+            // The title bar's close: the clock stops and the settings are
+            // written with the place read at opening.
+            QVERIFY(window.clockTimer().isActive());
+            guitest::closeFromWindowManager(&window);
+            QVERIFY(!window.clockTimer().isActive());
             window.dismiss(1);
         }
+        QVERIFY(QFile::exists(SettingsFileName));
         const Settings afterClose = guitest::readSettingsFile();
         QCOMPARE(afterClose.mainWindowPos.x, 40);
         QCOMPARE(afterClose.mainWindowPos.y, 50);

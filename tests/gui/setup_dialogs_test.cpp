@@ -2,7 +2,6 @@
 // offscreen by clicks and keys; what OK stores is read back from the file.
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -31,6 +30,7 @@
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_setup.h"
+#include "tests/gui/event_dialogs_support.h"
 
 using namespace quillo;
 
@@ -87,11 +87,6 @@ void keys(const Dialog& d, int id, Qt::Key key, int times) {
 }
 
 QSpinBox* spin(const Dialog& d, int id) { return qobject_cast<QSpinBox*>(d.item(id)); }
-
-void sendClose(QWidget* w) {
-    QCloseEvent close;
-    QApplication::sendEvent(w, &close);
-}
 
 // The four radio buttons of a corner that are ticked.
 QList<int> tickedCorners(const Dialog& d, int first) {
@@ -352,7 +347,7 @@ private slots:
             click(setup, IdSetupEnglish);
             click(setup, IdSetupMouseFocus);
             keys(setup, IdSetupWormCount, Qt::Key_Down, 3);
-            sendClose(&setup);
+            QVERIFY(guitest::staysOpenOnClose(&setup));
             QVERIFY(setup.isVisible());
             QTest::keyClick(&setup, Qt::Key_Escape);
         });
@@ -682,7 +677,7 @@ private slots:
             type(field, "Sechs!");
             QCOMPARE(field->text().constData(), buffer);
             QTest::keyClick(field, Qt::Key_Escape);
-            sendClose(&dialog);
+            QVERIFY(guitest::staysOpenOnClose(&dialog));
             QApplication::processEvents();
             QVERIFY(dialog.isVisible());
             QTest::mouseClick(qobject_cast<QPushButton*>(dialog.item(DidOk)), Qt::LeftButton);
@@ -725,7 +720,7 @@ private slots:
                                   textOf(about, IdAboutSetup), textOf(about, DidOk)}),
                      buttons);
             QTest::keyClick(&about, Qt::Key_Escape);
-            sendClose(&about);
+            QVERIFY(guitest::staysOpenOnClose(&about));
             QApplication::processEvents();
             QVERIFY(about.isVisible());
             // Every activation sets the texts in the language of the moment.
