@@ -148,11 +148,23 @@ void actOnDueRecord(int i, const EventMatch& match, const ClockReading& at, Aler
     EventTableSource = eventFileIdentity();
 }
 
-void rememberLastCheck(const DueCheckState& state) {
-    // A file that cannot be written costs only the catch-up after a restart;
-    // a box about it once a minute would cost more.
-    if (!state.stateFile.empty() && state.lastChecked) writeLastCheck(state.stateFile, *state.lastChecked);
-}
+// Counts a check as under way while it lives; the outermost one, when it
+// ends, writes the last minute checked to the state file.
+class CheckUnderWay {
+public:
+    explicit CheckUnderWay(DueCheckState& state) : state_(state) { ++state_.running; }
+    ~CheckUnderWay() {
+        // A file that cannot be written costs only the catch-up after a
+        // restart; a box about it once a minute would cost more.
+        if (--state_.running == 0 && !state_.stateFile.empty() && state_.lastChecked)
+            writeLastCheck(state_.stateFile, *state_.lastChecked);
+    }
+    CheckUnderWay(const CheckUnderWay&) = delete;
+    CheckUnderWay& operator=(const CheckUnderWay&) = delete;
+
+private:
+    DueCheckState& state_;
+};
 
 }  // namespace
 
@@ -162,17 +174,14 @@ void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& 
     const WallMinute minute = wallMinuteOf(now);
     const MinuteSpan span = minutesToCheck(state.lastChecked, minute);
     if (span.empty()) return;
+    const CheckUnderWay underWay(state);
     if (EventTable.empty()) {
         // Nothing falls due in an empty table: the minutes before this one
         // count as checked, and this one is tried again at the next tick.
-        if (span.first < minute) {
-            state.lastChecked = minute - 1;
-            rememberLastCheck(state);
-        }
+        if (span.first < minute) state.lastChecked = minute - 1;
         return;
     }
     state.lastChecked = minute;
-    rememberLastCheck(state);
 
     if (span.first == span.last) {
         // Each record is judged against this reading, on the table as it is when

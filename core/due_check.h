@@ -83,8 +83,12 @@ struct DueCheckState {
     // The last minute checked; none before the first check, so the first
     // tick always checks.
     std::optional<WallMinute> lastChecked;
-    // The file that keeps lastChecked for the next start; empty: none.
+    // The file that keeps lastChecked for the next start; empty: none. It is
+    // written when a check and its alerts are done, so a program ended with
+    // an alert open checks that minute again at its next start.
     std::string stateFile;
+    // Checks under way: one runs inside an alert of another.
+    int running = 0;
 };
 
 // Called at every clock tick after the title is refreshed: once per

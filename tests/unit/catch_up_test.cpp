@@ -218,6 +218,7 @@ public:
         std::snprintf(line, sizeof line, "alert %s kind %d weekday %d", info.text.c_str(), static_cast<int>(info.kind),
                       info.weekday);
         log.push_back(line);
+        if (whileOpen) whileOpen();
         return deleteAnswer;
     }
     void launchProgram(const std::string& program) override { log.push_back("start " + program); }
@@ -225,6 +226,7 @@ public:
 
     std::vector<std::string> log;
     int deleteAnswer = 0;
+    std::function<void()> whileOpen;
 };
 
 class CatchUpTest : public test::WorkDirTest {
@@ -274,6 +276,13 @@ TEST_F(CatchUpTest, ASuspendRaisesEveryEventOfTheGapOnceWithItsOwnMinute) {
     check(at(12, 5, 1998, 15, 1));
     check(at(12, 5, 1998, 16, 0));
     EXPECT_EQ(presenter.log, std::vector<std::string>{"alert later kind 0 weekday 2"});
+}
+
+TEST_F(CatchUpTest, TheHourThatTheClocksSkipInSpringIsCheckedToo) {
+    load({oneTime("at 02:30", 29, 3, 2026, 2, 30)});
+    check(at(29, 3, 2026, 1, 59));
+    check(at(29, 3, 2026, 3, 0));  // the clocks go from 02:00 to 03:00
+    EXPECT_EQ(presenter.log, std::vector<std::string>{"alert at 02:30 kind 0 weekday 0"});
 }
 
 TEST_F(CatchUpTest, AStampSetInTheGapCountsForTheDayItFellDue) {
@@ -334,6 +343,25 @@ TEST_F(CatchUpTest, AStartCatchesUpFromTheStateFile) {
     std::getline(again, line);
     EXPECT_EQ(line, "1998-05-12 08:01");
     EXPECT_EQ(presenter.log.size(), 1u);
+}
+
+TEST_F(CatchUpTest, AMinuteCountsAsCheckedInTheStateFileWhenItsAlertsAreAnswered) {
+    load({oneTime("first", 12, 5, 1998, 14, 30), oneTime("next", 12, 5, 1998, 14, 31)});
+    state.stateFile = stateFile();
+    check(at(12, 5, 1998, 14, 29));
+    std::vector<std::optional<WallMinute>> seen;
+    presenter.whileOpen = [&] {
+        seen.push_back(readLastCheck(stateFile()));
+        // The next minute's tick while the first alert is still open.
+        if (presenter.log.size() == 1) check(at(12, 5, 1998, 14, 31));
+        seen.push_back(readLastCheck(stateFile()));
+    };
+    check(at(12, 5, 1998, 14, 30));
+    // Ended while the alerts were open, the program would check 14:30 again.
+    const WallMinute before = minuteAt(12, 5, 1998, 14, 29);
+    EXPECT_EQ(seen, (std::vector<std::optional<WallMinute>>{before, before, before, before}));
+    EXPECT_EQ(readLastCheck(stateFile()), minuteAt(12, 5, 1998, 14, 31));
+    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first kind 0 weekday 2", "alert next kind 0 weekday 2"}));
 }
 
 TEST_F(CatchUpTest, AFirstStartOrADamagedStateFileCatchesUpNothing) {
