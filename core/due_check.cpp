@@ -156,8 +156,9 @@ public:
     ~CheckUnderWay() {
         // A file that cannot be written costs only the catch-up after a
         // restart; a box about it once a minute would cost more.
-        if (--state_.running == 0 && !state_.stateFile.empty() && state_.lastChecked)
-            writeLastCheck(state_.stateFile, *state_.lastChecked);
+        if (--state_.running != 0 || state_.stateFile.empty() || !state_.lastChecked) return;
+        if (state_.stored == state_.lastChecked) return;
+        if (writeLastCheck(state_.stateFile, *state_.lastChecked)) state_.stored = state_.lastChecked;
     }
     CheckUnderWay(const CheckUnderWay&) = delete;
     CheckUnderWay& operator=(const CheckUnderWay&) = delete;
@@ -212,10 +213,11 @@ void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& 
 
 void catchUpAtStart(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner) {
     state.stateFile = lastCheckFilePath();
-    loadEvents(owner);
     const std::optional<WallMinute> last = readLastCheck(state.stateFile);
     if (!last) return;  // the first tick checks its own minute
     state.lastChecked = *last;
+    state.stored = *last;
+    loadEvents(owner);
     runDueCheck(state, now, presenter, owner);
 }
 

@@ -87,6 +87,7 @@ struct DueCheckState {
     // written when a check and its alerts are done, so a program ended with
     // an alert open checks that minute again at its next start.
     std::string stateFile;
+    std::optional<WallMinute> stored;  // what the file was last given
     // Checks under way: one runs inside an alert of another.
     int running = 0;
 };
@@ -100,10 +101,11 @@ struct DueCheckState {
 // are not checked again.
 void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner);
 
-// At program start, before anything else reads the event file: loads
-// EventTable, takes the last minute checked from the state file and checks
-// the minutes since then up to `now` as the ticks would have. A first start,
-// or a state file that is missing or damaged, checks nothing.
+// At program start, before the outdated events are offered for deletion:
+// takes the last minute checked from the state file, loads EventTable and
+// checks the minutes since then up to `now` as the ticks would have. A first
+// start, or a state file that is missing or damaged, checks nothing and
+// leaves the table as it was.
 void catchUpAtStart(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner);
 
 }  // namespace quillo

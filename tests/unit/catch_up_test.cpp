@@ -364,6 +364,18 @@ TEST_F(CatchUpTest, AMinuteCountsAsCheckedInTheStateFileWhenItsAlertsAreAnswered
     EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first kind 0 weekday 2", "alert next kind 0 weekday 2"}));
 }
 
+TEST_F(CatchUpTest, TheStateFileIsWrittenOncePerMinuteChecked) {
+    // With an empty table every tick of a minute tries that minute again;
+    // the file is not written again for it.
+    state.stateFile = stateFile();
+    state.lastChecked = minuteAt(12, 5, 1998, 14, 0);
+    check(at(12, 5, 1998, 14, 30));
+    EXPECT_EQ(readLastCheck(stateFile()), minuteAt(12, 5, 1998, 14, 29));
+    std::filesystem::remove(stateFile());
+    check(at(12, 5, 1998, 14, 30));
+    EXPECT_FALSE(std::filesystem::exists(stateFile()));
+}
+
 TEST_F(CatchUpTest, AFirstStartOrADamagedStateFileCatchesUpNothing) {
     const char* contents[] = {nullptr, "", "1998-05-11 22:00", "1998-05-11 22:00\nmore", "1998-02-30 22:00\n",
                               "1998-05-11 24:00\n", "1998-5-11 22:00\n\n", "yesterday evening"};
@@ -377,7 +389,7 @@ TEST_F(CatchUpTest, AFirstStartOrADamagedStateFileCatchesUpNothing) {
         presenter.log.clear();
         catchUpAtStart(state, at(12, 5, 1998, 8, 0), presenter, nullptr);
         EXPECT_FALSE(state.lastChecked);
-        EXPECT_EQ(EventTable.size(), 1u);  // loaded all the same
+        loadEvents(nullptr);
         check(at(12, 5, 1998, 8, 0));
         EXPECT_TRUE(presenter.log.empty());
     }
