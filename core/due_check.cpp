@@ -170,8 +170,8 @@ private:
 }  // namespace
 
 void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner) {
-    // The whole minute is compared: after a suspend or a clock change by whole
-    // hours the minute alone would repeat and its events would be skipped.
+    // Minutes are compared with their date: after a suspend or a clock change
+    // by whole hours the minute alone would repeat.
     const WallMinute minute = wallMinuteOf(now);
     const MinuteSpan span = minutesToCheck(state.lastChecked, minute);
     if (span.empty()) return;
@@ -203,10 +203,12 @@ void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& 
     for (const MissedEvent& m : findMissedEvents(EventTable, span))
         pending.push_back({m, alertInfoFor(EventTable[static_cast<std::size_t>(m.index)], m.match.kind, m.index, m.at)});
     for (const Pending& p : pending) {
-        // An earlier alert may have deleted the record, or a dialog reloaded
-        // the table under it.
-        if (!stillThere(p.missed.index, p.info) || EventTable[static_cast<std::size_t>(p.missed.index)].deleted != 0)
-            continue;
+        // While earlier alerts were open, one may have deleted the record, a
+        // dialog reloaded the table under it, or a later tick raised it and
+        // stamped it: then it is no longer due at its minute.
+        if (!stillThere(p.missed.index, p.info)) continue;
+        const EventRecord& r = EventTable[static_cast<std::size_t>(p.missed.index)];
+        if (r.deleted != 0 || !matchEvent(r, p.missed.at).due) continue;
         actOnDueRecord(p.missed.index, p.missed.match, p.missed.at, presenter, owner);
     }
 }

@@ -306,6 +306,17 @@ TEST_F(CatchUpTest, AnEventDeletedInItsFirstAlertOfTheGapIsNotRaisedAgain) {
     EXPECT_EQ(PurgePending, 1u);
 }
 
+TEST_F(CatchUpTest, ATickInsideAnAlertOfTheGapDoesNotRaiseARecordTwice) {
+    load({wholeDay(oneTime("first", 12, 5, 1998)), wholeDay(oneTime("second", 12, 5, 1998))});
+    state.lastChecked = minuteAt(11, 5, 1998, 22, 0);
+    presenter.whileOpen = [&] {
+        // The next minute's tick while the gap's first alert is open.
+        if (presenter.log.size() == 1) check(at(12, 5, 1998, 8, 1));
+    };
+    check(at(12, 5, 1998, 8, 0));
+    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first kind 0 weekday 2", "alert second kind 0 weekday 2"}));
+}
+
 TEST_F(CatchUpTest, AClockSetBackChecksNoMinuteTwice) {
     load({oneTime("at 02:30", 25, 10, 2026, 2, 30), oneTime("at 03:10", 25, 10, 2026, 3, 10)});
     for (int minute = 0; minute <= 59; ++minute) check(at(25, 10, 2026, 2, minute));
