@@ -200,8 +200,10 @@ void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& 
         AlertInfo info;  // the record as it was found
     };
     std::vector<Pending> pending;
-    for (const MissedEvent& m : findMissedEvents(EventTable, span))
-        pending.push_back({m, alertInfoFor(EventTable[static_cast<std::size_t>(m.index)], m.match.kind, m.index, m.at)});
+    for (const MissedEvent& m : findMissedEvents(EventTable, span)) {
+        const EventRecord& r = EventTable[static_cast<std::size_t>(m.index)];
+        pending.push_back({m, alertInfoFor(r, m.match.kind, m.index, m.at)});
+    }
     for (const Pending& p : pending) {
         // While earlier alerts were open, one may have deleted the record, a
         // dialog reloaded the table under it, or a later tick raised it and

@@ -23,8 +23,11 @@ using test::oneTime;
 using test::weekly;
 using test::wholeDay;
 using test::yearly;
+using Log = std::vector<std::string>;
 
-ClockReading at(int day, int month, int year, int hour, int minute) { return clockReadingAt(day, month, year, hour, minute); }
+ClockReading at(int day, int month, int year, int hour, int minute) {
+    return clockReadingAt(day, month, year, hour, minute);
+}
 WallMinute minuteAt(int day, int month, int year, int hour, int minute) {
     return wallMinuteOf(at(day, month, year, hour, minute));
 }
@@ -130,7 +133,8 @@ std::string describe(const std::vector<MissedEvent>& alerts) {
     for (const MissedEvent& m : alerts) {
         char line[80];
         std::snprintf(line, sizeof line, "%02d.%02d.%04d %02d:%02d #%d kind %d%s\n", m.at.day, m.at.month, m.at.year,
-                      m.at.hour, m.at.minute, m.index, static_cast<int>(m.match.kind), m.match.marksShown ? " stamps" : "");
+                      m.at.hour, m.at.minute, m.index, static_cast<int>(m.match.kind),
+                      m.match.marksShown ? " stamps" : "");
         out += line;
     }
     return out;
@@ -152,7 +156,8 @@ TEST(FindMissedEvents, FindsWhatTheMinuteByMinuteWalkFindsOnRandomTables) {
             const MinuteSpan span{last - length + 1, last};
             const auto walked = walkMissedMinutes(table, span);
             const auto found = findMissedEvents(table, span);
-            SCOPED_TRACE(testing::Message() << "gap of " << length << " minutes up to " << describe({{readingAt(last), 0, {}}}));
+            SCOPED_TRACE(testing::Message() << "gap of " << length << " minutes up to "
+                                            << describe({{readingAt(last), 0, {}}}));
             ASSERT_EQ(describe(found), describe(walked));
             ASSERT_EQ(found, walked);
         }
@@ -263,7 +268,7 @@ TEST_F(CatchUpTest, ASuspendRaisesEveryEventOfTheGapOnceWithItsOwnMinute) {
     check(at(11, 5, 1998, 22, 0));  // Monday evening
     EXPECT_TRUE(presenter.log.empty());
     check(at(12, 5, 1998, 15, 0));  // after a night's suspend
-    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert birthday kind 0 weekday 2", "alert gym kind 0 weekday 2",
+    EXPECT_EQ(presenter.log, (Log{"alert birthday kind 0 weekday 2", "alert gym kind 0 weekday 2",
                                                        "beep", "start backup", "alert dentist kind 0 weekday 2"}));
     const auto records = readRecords("Quillo!.dat");
     for (int i : {0, 1, 2, 3}) {
@@ -275,14 +280,14 @@ TEST_F(CatchUpTest, ASuspendRaisesEveryEventOfTheGapOnceWithItsOwnMinute) {
     presenter.log.clear();
     check(at(12, 5, 1998, 15, 1));
     check(at(12, 5, 1998, 16, 0));
-    EXPECT_EQ(presenter.log, std::vector<std::string>{"alert later kind 0 weekday 2"});
+    EXPECT_EQ(presenter.log, Log{"alert later kind 0 weekday 2"});
 }
 
 TEST_F(CatchUpTest, TheHourThatTheClocksSkipInSpringIsCheckedToo) {
     load({oneTime("at 02:30", 29, 3, 2026, 2, 30)});
     check(at(29, 3, 2026, 1, 59));
     check(at(29, 3, 2026, 3, 0));  // the clocks go from 02:00 to 03:00
-    EXPECT_EQ(presenter.log, std::vector<std::string>{"alert at 02:30 kind 0 weekday 0"});
+    EXPECT_EQ(presenter.log, Log{"alert at 02:30 kind 0 weekday 0"});
 }
 
 TEST_F(CatchUpTest, AStampSetInTheGapCountsForTheDayItFellDue) {
@@ -292,7 +297,7 @@ TEST_F(CatchUpTest, AStampSetInTheGapCountsForTheDayItFellDue) {
     load({wholeDay(weekly("standup", {1, 2}))});
     state.lastChecked = minuteAt(11, 5, 1998, 8, 59);
     check(at(12, 5, 1998, 12, 0));
-    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert standup kind 0 weekday 1", "alert standup kind 0 weekday 2"}));
+    EXPECT_EQ(presenter.log, (Log{"alert standup kind 0 weekday 1", "alert standup kind 0 weekday 2"}));
     EXPECT_EQ(readRecords("Quillo!.dat")[0].lastDay, 12);
 }
 
@@ -301,7 +306,7 @@ TEST_F(CatchUpTest, AnEventDeletedInItsFirstAlertOfTheGapIsNotRaisedAgain) {
     presenter.deleteAnswer = 1;
     state.lastChecked = minuteAt(11, 5, 1998, 8, 59);
     check(at(12, 5, 1998, 12, 0));
-    EXPECT_EQ(presenter.log, std::vector<std::string>{"alert standup kind 0 weekday 1"});
+    EXPECT_EQ(presenter.log, Log{"alert standup kind 0 weekday 1"});
     EXPECT_EQ(readRecords("Quillo!.dat")[0].deleted, 1u);
     EXPECT_EQ(PurgePending, 1u);
 }
@@ -314,7 +319,7 @@ TEST_F(CatchUpTest, ATickInsideAnAlertOfTheGapDoesNotRaiseARecordTwice) {
         if (presenter.log.size() == 1) check(at(12, 5, 1998, 8, 1));
     };
     check(at(12, 5, 1998, 8, 0));
-    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first kind 0 weekday 2", "alert second kind 0 weekday 2"}));
+    EXPECT_EQ(presenter.log, (Log{"alert first kind 0 weekday 2", "alert second kind 0 weekday 2"}));
 }
 
 TEST_F(CatchUpTest, AClockSetBackChecksNoMinuteTwice) {
@@ -323,7 +328,7 @@ TEST_F(CatchUpTest, AClockSetBackChecksNoMinuteTwice) {
     // The clocks go back from 03:00 to 02:00: the second 02:30 stays quiet.
     for (int minute = 0; minute <= 59; ++minute) check(at(25, 10, 2026, 2, minute));
     for (int minute = 0; minute <= 10; ++minute) check(at(25, 10, 2026, 3, minute));
-    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert at 02:30 kind 0 weekday 0", "alert at 03:10 kind 0 weekday 0"}));
+    EXPECT_EQ(presenter.log, (Log{"alert at 02:30 kind 0 weekday 0", "alert at 03:10 kind 0 weekday 0"}));
 }
 
 TEST_F(CatchUpTest, AClockCorrectedBackByMoreThanTwoHoursResumesAtTheNewTime) {
@@ -331,7 +336,7 @@ TEST_F(CatchUpTest, AClockCorrectedBackByMoreThanTwoHoursResumesAtTheNewTime) {
     check(at(12, 5, 1998, 13, 0));  // a clock three hours fast
     check(at(12, 5, 1998, 10, 0));  // put right
     check(at(12, 5, 1998, 10, 1));
-    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert at 10:00 kind 0 weekday 2", "alert at 10:01 kind 0 weekday 2"}));
+    EXPECT_EQ(presenter.log, (Log{"alert at 10:00 kind 0 weekday 2", "alert at 10:01 kind 0 weekday 2"}));
 }
 
 TEST_F(CatchUpTest, AStartCatchesUpFromTheStateFile) {
@@ -339,7 +344,7 @@ TEST_F(CatchUpTest, AStartCatchesUpFromTheStateFile) {
     EventTable.clear();
     writeStateFile("1998-05-11 22:00\n");
     catchUpAtStart(state, at(12, 5, 1998, 8, 0), presenter, nullptr);
-    EXPECT_EQ(presenter.log, std::vector<std::string>{"alert overnight kind 0 weekday 2"});
+    EXPECT_EQ(presenter.log, Log{"alert overnight kind 0 weekday 2"});
     EXPECT_EQ(state.stateFile, stateFile());
 
     // The state file now holds the minute of the start, which the first tick
@@ -372,7 +377,7 @@ TEST_F(CatchUpTest, AMinuteCountsAsCheckedInTheStateFileWhenItsAlertsAreAnswered
     const WallMinute before = minuteAt(12, 5, 1998, 14, 29);
     EXPECT_EQ(seen, (std::vector<std::optional<WallMinute>>{before, before, before, before}));
     EXPECT_EQ(readLastCheck(stateFile()), minuteAt(12, 5, 1998, 14, 31));
-    EXPECT_EQ(presenter.log, (std::vector<std::string>{"alert first kind 0 weekday 2", "alert next kind 0 weekday 2"}));
+    EXPECT_EQ(presenter.log, (Log{"alert first kind 0 weekday 2", "alert next kind 0 weekday 2"}));
 }
 
 TEST_F(CatchUpTest, TheStateFileIsWrittenOncePerMinuteChecked) {
