@@ -47,6 +47,9 @@ void MainWindow::initDialog() {
     EventTable.clear();
     startClock();
     seedRandom(static_cast<unsigned>(readClock().hundredths));
+    // What fell due while the program was not running, before the outdated
+    // events are offered for deletion.
+    catchUpAtStart(dueCheck_, readClock(), presenter_, ownerOf(this));
     OldEventAsker asker(this);
     scanOutdatedEvents(ownerOf(this), readClock(), asker);
     loadEvents(ownerOf(this));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct AlertInfo {
     std::string text;  // code page 850, at most 79 bytes
     AlertKind kind = AlertKind::Event;
     int index = 0;
+    // The weekday of the minute the event fell due, which a weekly event's
+    // date line names; -1: the weekday the alert opens on.
+    int weekday = -1;
 };
 
 struct DueEvent {
@@ -70,15 +74,38 @@ struct Tone {
 inline constexpr std::size_t BeepSweepToneCount = 38;
 std::array<Tone, BeepSweepToneCount> beepSweepTones();
 
-// The minute the check last ran for. It starts as no minute at all, so the
-// first tick always checks.
+// A wall-clock minute: the date and time a clock shows, counted in minutes
+// from 01.01.1970 00:00 (core/catch_up.h converts).
+using WallMinute = std::int64_t;
+
+// What the check remembers between ticks.
 struct DueCheckState {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 61;
+    // The last minute checked; none before the first check, so the first
+    // tick always checks.
+    std::optional<WallMinute> lastChecked;
+    // The file that keeps lastChecked for the next start; empty: none. It is
+    // written when a check and its alerts are done, so a program ended with
+    // an alert open checks that minute again at its next start.
+    std::string stateFile;
+    std::optional<WallMinute> stored;  // what the file was last given
+    // Checks under way: one runs inside an alert of another.
+    int running = 0;
 };
 
 // Called at every clock tick after the title is refreshed: once per
 // wall-clock minute, raises the alert (or starts the program) of every due
 // record of EventTable, stamps what was shown today and saves the table.
+// Minutes skipped since the last check (a suspend, a stopped process, a clock
+// put forward) are checked too, up to a day back, each alert with the minute
+// it fell due; minutes already checked (a clock put back by up to two hours)
+// are not checked again.
 void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner);
+
+// At program start, before the outdated events are offered for deletion:
+// takes the last minute checked from the state file, loads EventTable and
+// checks the minutes since then up to `now` as the ticks would have. A first
+// start, or a state file that is missing or damaged, checks nothing and
+// leaves the table as it was.
+void catchUpAtStart(DueCheckState& state, const ClockReading& now, AlertPresenter& presenter, Owner owner);
 
 }  // namespace quillo

@@ -52,7 +52,9 @@ std::string alertDateLine(const AlertInfo& info, const ClockReading& now, int la
                   info.minute);
     if (info.year == 0) std::snprintf(line, sizeof line, "Termin: %02d.%02d.", info.day, info.month);
     if (info.month == 0) std::snprintf(line, sizeof line, "Termin: %02d. jeden Monats", info.day);
-    if (info.day == 0) std::snprintf(line, sizeof line, "Termin: %ss", LowerCaseWeekdays[weekdayOf(now)]);
+    // A weekly event caught up after midnight names the day it fell due.
+    const int weekday = info.weekday >= 0 && info.weekday <= 6 ? info.weekday : weekdayOf(now);
+    if (info.day == 0) std::snprintf(line, sizeof line, "Termin: %ss", LowerCaseWeekdays[weekday]);
     std::string text = line;
     if (language == 1) text.replace(0, 8, "Date:   ");
     return text;

@@ -19,7 +19,8 @@ std::string alertTitle(AlertKind kind, int language);
 
 // "Termin: 12.05.1998 - 14:30", or the forms of yearly ("Termin: 12.05."),
 // monthly ("Termin: 12. jeden Monats") and weekly events ("Termin: montags",
-// today's weekday); in English "Date:" and three blanks stand in front.
+// the weekday it fell due, else today's); in English "Date:" and three blanks
+// stand in front.
 std::string alertDateLine(const AlertInfo& info, const ClockReading& now, int language);
 
 // "Aktuell: 12.05.1998 - 14:30" / "Actual: 12.05.1998 - 14:30".

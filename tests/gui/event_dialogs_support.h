@@ -51,6 +51,9 @@ public:
 // files and the shared state as the program has it before it reads anything.
 inline void startAfresh(const QString& dir) {
     QDir::setCurrent(dir);
+    // The last minute checked lives here, not in the user's state folder.
+    qputenv("XDG_STATE_HOME", (dir + "/state").toLocal8Bit());
+    QDir(dir + "/state").removeRecursively();
     QFile::remove(EventFileName);
     QFile::remove(SettingsFileName);
     QFile::remove(TempFileName);

@@ -148,7 +148,7 @@ protected:
 
 TEST_F(RunDueCheckTest, AnEmptyTableDoesNotRecordTheMinute) {
     check(at(12, 5, 1998, 14, 30));
-    EXPECT_EQ(state.minute, 61);
+    EXPECT_FALSE(state.lastChecked);
     load({oneTime("dentist", 12, 5, 1998, 14, 30)});
     check(at(12, 5, 1998, 14, 30));
     EXPECT_EQ(presenter.log, std::vector<std::string>{"alert dentist"});

@@ -143,7 +143,9 @@ faketime_lib() {
 
 # Starts the program in the working directory, in the background; its pid is
 # in $started. FAKE_START (e.g. "2026-05-12 14:29:53") sets its clock, which
-# then runs on from there.
+# then runs on from there. FAKE_FILE instead names a file that holds the
+# clock's time ("2026-05-12 14:29:53"), read anew at every reading: the clock
+# stands still there until the file is changed.
 start_quillo() {
     local -a environment=(
         PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$display"
@@ -151,14 +153,19 @@ start_quillo() {
         ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
         LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$harness_dir/lsan.supp:print_suppressions=0"
     )
-    if [[ -n ${FAKE_START:-} ]]; then
+    if [[ -n ${FAKE_START:-} || -n ${FAKE_FILE:-} ]]; then
         local lib
         lib=$(faketime_lib) || fail "libfaketime not found"
         # In an ASan build libfaketime comes before the ASan runtime in the
         # library list, and its lazy set-up (mktime, hence malloc) must not run
         # inside ASan's allocator: the allocator reads the monotonic clock only
         # for its release-to-OS timer, so that timer is off.
-        environment+=(LD_PRELOAD="$lib" FAKETIME="@$FAKE_START" FAKETIME_DONT_FAKE_MONOTONIC=1
+        if [[ -n ${FAKE_FILE:-} ]]; then
+            environment+=(FAKETIME_TIMESTAMP_FILE="$FAKE_FILE" FAKETIME_NO_CACHE=1)
+        else
+            environment+=(FAKETIME="@$FAKE_START")
+        fi
+        environment+=(LD_PRELOAD="$lib" FAKETIME_DONT_FAKE_MONOTONIC=1
                       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1")
     fi
     (cd "$work/data" && exec env -i "${environment[@]}" "$quillo") >>"$work/quillo.log" 2>&1 &
