@@ -1,6 +1,6 @@
 // The clock window offscreen: its title, its timer and its two ways to close.
 #include <QApplication>
-#include <QCloseEvent>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +41,8 @@ private slots:
         setClock([] { return FakeNow; });
         readScreenFacts();
     }
+
+    void cleanup() { guitest::cancelPendingPolls(); }
 
     void clockPeriodStaysWithinOneAndFiftyEightSeconds() {
         const int cases[][2] = {{1, 1}, {58, 58}, {10, 10}, {0, 1}, {59, 58}, {60, 58}, {65535, 58}};
@@ -132,15 +134,42 @@ private slots:
             window.open();  // reads the settings and goes back to 40, 50
             QTRY_COMPARE(frameX(&window), 40);
             moveFrameTo(&window, 200, 100);
-            QCloseEvent close;
-            close.setAccepted(false);
-            // A close request from the window manager arrives as a spontaneous event.
-            QApplication::sendEvent(&window, &close);
-            window.dismiss(1);
+            QVERIFY(!guitest::closeFromWindowManager(&window));
+            QVERIFY(!window.clockTimer().isActive());
         }
         const Settings afterClose = guitest::readSettingsFile();
         QCOMPARE(afterClose.mainWindowPos.x, 40);
         QCOMPARE(afterClose.mainWindowPos.y, 50);
+    }
+
+    void theFirstTickComesAsTheWindowOpens() {
+        AppSettings.clockInterval = 58;
+        writeEvents({guitest::makeEvent("Zahnarzt", 12, 5, 1998, 14, 30)});
+        guitest::writeSettingsFile(AppSettings);
+        bool alerted = false;
+        guitest::onModal<EventAlertDialog>([&](EventAlertDialog& alert) {
+            alerted = true;
+            guitest::click(alert, DidOk);
+        });
+        MainWindow window;
+        window.open();
+        QCOMPARE(window.windowTitle(), QString("Dienstag, 12.05.1998 - 14:30"));
+        // The due check of that tick, not one 58 s later.
+        QTRY_VERIFY_WITH_TIMEOUT(alerted, 3000);
+        QCOMPARE(window.clockTimer().interval(), 58000);
+        window.dismiss(1);
+    }
+
+    void aCloseRequestTakesTheWindowAway() {
+        MainWindow window;
+        window.open();
+        QVERIFY(window.isVisible());
+        // Ignored as a close, answered as an end: gone before any list at exit.
+        QVERIFY(!guitest::closeFromWindowManager(&window));
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.clockTimer().isActive());
+        QVERIFY(guitest::readSettingsFile().clockInterval == AppSettings.clockInterval);
+        QVERIFY(QFile::exists(SettingsFileName));
     }
 
 private:
