@@ -60,6 +60,7 @@ void MainWindow::startClock() {
 void MainWindow::initDialog() {
     if (readSettings() == 1) restoreWindowPos(this, AppSettings.mainWindowPos);
     settingsKnown_ = true;
+    lastPlace_ = AppSettings.mainWindowPos;  // until the window shows where it is
     EventTable.clear();
     startClock();
     seedRandom(static_cast<unsigned>(readClock().hundredths));
@@ -144,7 +145,9 @@ void MainWindow::leaveLoops(bool everyLoop) {
 }
 
 void MainWindow::storeAndWriteSettings() {
-    storeWindowPos(this, AppSettings.mainWindowPos);
+    // A window not shown yet has no frame of its own to measure: it keeps
+    // the place it was given.
+    if (shownOnce_) storeWindowPos(this, AppSettings.mainWindowPos);
     writeSettings(ownerOf(this));
 }
 
@@ -180,11 +183,12 @@ void MainWindow::closeRequest() {
 
 void MainWindow::moveEvent(QMoveEvent* e) {
     Dialog::moveEvent(e);
-    storeWindowPos(this, lastPlace_);
+    if (shownOnce_) storeWindowPos(this, lastPlace_);
 }
 
 void MainWindow::showEvent(QShowEvent* e) {
     Dialog::showEvent(e);
+    shownOnce_ = true;
     storeWindowPos(this, lastPlace_);
 }
 

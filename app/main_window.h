@@ -56,6 +56,7 @@ private:
     QtAlertPresenter presenter_;
     bool ending_ = false;
     bool settingsKnown_ = false;
+    bool shownOnce_ = false;
     bool hiddenAtStart_ = false;  // "minimise at start" where a tray brings it back
     WindowPos lastPlace_;
 };
