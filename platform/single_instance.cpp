@@ -108,16 +108,17 @@ void warnUnguarded(const char* what, const std::string& why) {
                  why.c_str());
 }
 
-GuardLock guardDisplay(const std::function<GuardLock()>& fallback) {
+// The lock file and the display's own guard: a copy is refused when either
+// is taken, so copies whose environments name different lock files (one
+// started without XDG_RUNTIME_DIR) still meet at the display.
+GuardLock guardDisplay(const std::function<GuardLock()>& displayGuard) {
     std::string why;
-    GuardLock result = lockFile(singleInstanceLockPath(), true, DisplayLock, why);
-    if (result != GuardLock::Unusable) return result;
-    if (fallback) {
-        result = fallback();
-        if (result != GuardLock::Unusable) return result;
-        why += "; no display selection either";
-    }
-    warnUnguarded("on this display", why);
+    const GuardLock file = lockFile(singleInstanceLockPath(), true, DisplayLock, why);
+    if (file == GuardLock::Taken) return file;
+    const GuardLock second = displayGuard ? displayGuard() : GuardLock::Unusable;
+    if (second == GuardLock::Taken) return second;
+    if (file == GuardLock::Held || second == GuardLock::Held) return GuardLock::Held;
+    warnUnguarded("on this display", why + (displayGuard ? "; no display selection either" : ""));
     return GuardLock::Unusable;
 }
 
@@ -143,11 +144,11 @@ GuardLock guardFolder() {
 
 std::string singleInstanceLockPath() { return runtimeLockPath(displayPart()); }
 
-bool acquireSingleInstance(const std::function<GuardLock()>& displayFallback) {
+bool acquireSingleInstance(const std::function<GuardLock()>& displayGuard) {
     if (DisplayLock.owner == getpid() && FolderLock.owner == getpid()) return true;
     // Descriptors inherited through fork belong to the parent's locks.
     releaseSingleInstance();
-    if (guardDisplay(displayFallback) == GuardLock::Taken || guardFolder() == GuardLock::Taken) {
+    if (guardDisplay(displayGuard) == GuardLock::Taken || guardFolder() == GuardLock::Taken) {
         releaseSingleInstance();
         return false;
     }

@@ -2,9 +2,12 @@
 // lock on a file, held open for the life of the process, so the system lets
 // go of it however the process ends:
 //   - the desktop: a file named after the user and the display in the runtime
-//     directory; where that file cannot be used (a symlink or another user's
-//     file in its place, no usable directory), a second guard that no other
-//     user can take from us stands in (the X selection of display_selection.h);
+//     directory, and a second guard that needs no file and that no other user
+//     can take from us (the X selection of display_selection.h). The second
+//     stands in where the file cannot be used (a symlink or another user's file
+//     in its place, no usable directory), and it meets a copy whose
+//     environment names another lock file (one started without a runtime
+//     directory);
 //   - the data folder (the working directory): ".Quillo!.lock" in it, so that
 //     a copy started from another display, or by another user sharing the
 //     folder, is refused as well; where the folder takes no such file, a
@@ -35,9 +38,9 @@ std::string singleInstanceLockPath();
 
 // True when no other copy runs on this desktop nor in the working directory;
 // the guards are then ours until releaseSingleInstance or the end of the
-// process. False when another copy holds either. `displayFallback` is asked
-// for the desktop when the desktop's lock file cannot be used.
-bool acquireSingleInstance(const std::function<GuardLock()>& displayFallback = {});
+// process. False when another copy holds either. `displayGuard` is the
+// desktop's second guard.
+bool acquireSingleInstance(const std::function<GuardLock()>& displayGuard = {});
 
 // True while this process holds the data folder's guard: no other copy can
 // be working in the folder.

@@ -125,6 +125,21 @@ TEST_F(SingleInstance, SecondCopyIsRefusedOnTheSameDisplayAndInTheSameFolder) {
     EXPECT_TRUE(acquireSingleInstance());
 }
 
+// A copy started without the runtime directory locks another file; the
+// display's second guard still meets it.
+TEST_F(SingleInstance, TheDisplaysSecondGuardIsAskedEvenWithTheLockFileHeld) {
+    int asked = 0;
+    ASSERT_TRUE(acquireSingleInstance([&] {
+        ++asked;
+        return GuardLock::Held;
+    }));
+    EXPECT_EQ(asked, 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::current_path(dir_ / "other-data");
+    EXPECT_FALSE(acquiredInChild([] { return GuardLock::Taken; }).runs);
+    EXPECT_TRUE(acquiredInChild([] { return GuardLock::Held; }).runs);
+}
+
 TEST_F(SingleInstance, LockEndsWithTheProcessThatHeldIt) {
     const pid_t pid = fork();
     if (pid == 0) {

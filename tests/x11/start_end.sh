@@ -56,8 +56,9 @@ lock_for() { echo "quillo-$uid-_${display#:}.lock"; }
 
 # --- cases ---------------------------------------------------------------------
 
-# The display's lock file unusable in each way: the display's selection keeps
-# a second copy out all the same, even one that works in another folder.
+# The display's lock file unusable in each way, or another one for the second
+# copy: the display's selection keeps a second copy out all the same, even one
+# that works in another folder.
 case_guard_fallback() {
     settings
     mkdir -p "$work/data2"
@@ -67,6 +68,7 @@ case_guard_fallback() {
         "a symlink planted at the lock path"
         "a lock file of another user"
         "a runtime directory that is no directory"
+        "the second copy without XDG_RUNTIME_DIR"
     )
     local i first second
     for i in "${!shows[@]}"; do
@@ -79,10 +81,12 @@ case_guard_fallback() {
         2) touch "$work/run/$(lock_for)"; chown "$nobody:$nobody" "$work/run/$(lock_for)" ;;
         3) touch "$work/run-file"; runtime=$work/run-file ;;
         esac
+        local second_runtime=$runtime
+        ((i == 4)) && second_runtime=
         : >"$work/quillo.log"
         RUNTIME_DIR=$runtime start_main_window
         first=$started
-        RUNTIME_DIR=$runtime DATA_DIR=$work/data2 start_quillo
+        RUNTIME_DIR=$second_runtime DATA_DIR=$work/data2 start_quillo
         second=$started
         expect_refused "$second" "${shows[i]}"
         kill -0 "$first" 2>/dev/null || fail "${shows[i]}: the first copy ended"
