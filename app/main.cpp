@@ -138,7 +138,11 @@ int main(int argc, char** argv) {
             unsigned char byte = 0;
             while (::read(SignalPipe[0], &byte, 1) == 1) {}
             signalled = true;
-            mainWindow.end();
+            // After End (the list at exit may be up) only the loops are left.
+            if (mainWindow.ending())
+                QCoreApplication::exit(0);
+            else
+                mainWindow.end();
         });
     }
     LiveMainWindow = &mainWindow;
