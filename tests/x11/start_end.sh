@@ -5,7 +5,7 @@
 #   start_end.sh CASE QUILLO FIXTURE SCREENSHOT_DIR
 #
 # Cases: guard_fallback, guard_folder, leftovers, end_signals, frame_clamp,
-# minimise_at_start, help_at_start, first_tick.
+# minimise_at_start, help_at_start, first_tick, close_before_exit_list.
 set -euo pipefail
 
 [[ $# -eq 4 ]] || { echo "usage: $0 CASE QUILLO FIXTURE SCREENSHOT_DIR" >&2; exit 2; }
@@ -278,6 +278,23 @@ case_first_tick() {
     wait_window '^Quillo! V1.5$|'"${main_title#^}" 20 >/dev/null || fail "no main window"
     main=$(wait_window "$main_title" 2) || fail "the title is '$(window_name "$(find_window '^Quillo!')")' after the window came up"
     stop_quillo "$started"
+}
+
+# Alt+F4 on the clock window: the window goes away before the list at exit,
+# as after End; SIGTERM then ends the program from that list.
+case_close_before_exit_list() {
+    settings listAtExit=1
+    event hour=3 minute=0 onSunday=1 onMonday=1 onTuesday=1 onWednesday=1 onThursday=1 onFriday=1 \
+        onSaturday=1 text="Woche (x11 test)"
+    start_main_window
+    activate "$main"
+    x xdotool key --clearmodifiers alt+F4
+    wait_window '^Quillo! - Kommende Termine$' 20 >/dev/null || fail "no list at exit after the close"
+    sleep 0.3
+    [[ -z $(find_window "$main_title") ]] || fail "the clock window stays on screen behind the list at exit"
+    screenshot close_before_exit_list
+    stop_quillo "$started"
+    [[ $exit_rc -eq 0 ]] || fail "ended with $exit_rc"
 }
 
 # --- run ---------------------------------------------------------------------------
