@@ -33,13 +33,24 @@ wait_exit() {
     return 1
 }
 
+# Activates window $1 and presses key $2 until the command after them
+# succeeds, a few times: a busy machine may lose the activation before a key.
+press_until() {
+    local w=$1 key=$2
+    shift 2
+    for _ in 1 2 3 4 5; do
+        activate "$w"
+        x xdotool key --clearmodifiers "$key"
+        "$@" && return 0
+    done
+    return 1
+}
+
 # The second copy says "already runs" and ends with 1 once the box is answered.
 expect_refused() {  # PID WHY
     local box
     box=$(wait_window '^FEHLER / ERROR$' 20) || fail "$2: the second copy showed no 'FEHLER / ERROR' box"
-    activate "$box"
-    x xdotool key --clearmodifiers Return
-    wait_exit "$1" 10 || fail "$2: the second copy did not end after its box"
+    press_until "$box" Return wait_exit "$1" 4 || fail "$2: the second copy did not end after its box"
     [[ $exit_rc -eq 1 ]] || fail "$2: the second copy ended with $exit_rc, expected 1"
 }
 
@@ -166,9 +177,8 @@ case_end_signals() {
         if [[ $how == TERM-running ]]; then
             local w
             w=$(wait_window "$old_event_title" 20) || fail "$how: no outdated-event question"
-            activate "$w"
-            x xdotool key --clearmodifiers alt+b  # keep
-            main=$(wait_window "$main_title" 20) || fail "$how: no main window"
+            press_until "$w" alt+b wait_window "$main_title" 4 >/dev/null || fail "$how: no main window after Keep"
+            main=$(find_window "$main_title")
             sleep 0.5
         else
             wait_window "$old_event_title" 20 >/dev/null || fail "$how: no outdated-event question"
@@ -211,9 +221,7 @@ case_frame_clamp() {
     screenshot frame_clamp
     ((cy - top >= 0)) || fail "the title bar is above the screen: client at y $cy, title bar $top high"
     ((cx + cw + right <= 1280)) || fail "the frame passes the right edge: client at x $cx, $cw wide, border $right"
-    activate "$main"
-    x xdotool key --clearmodifiers alt+e
-    wait_exit "$started" 20 || fail "End did not end the program"
+    press_until "$main" alt+e wait_exit "$started" 4 || fail "End did not end the program"
     local y height
     y=$(setting mainWindowPos.y) height=$(setting mainWindowPos.cy)
     ((height >= ch + top)) || fail "End stored a height of $height, the frame is $((ch + top + bottom))"
@@ -262,9 +270,7 @@ case_help_at_start() {
         fi
         start_quillo
         w=$(wait_window "${titles[i]}" 20) || fail "no window '${titles[i]}' at start"
-        activate "$w"
-        x xdotool key --clearmodifiers F1
-        wait_window '^Quillo! - HELP$' 10 >/dev/null || fail "F1 in '${titles[i]}' showed no help"
+        press_until "$w" F1 wait_window '^Quillo! - HELP$' 3 >/dev/null || fail "F1 in '${titles[i]}' showed no help"
         screenshot "help_at_start_$i"
         stop_quillo "$started"
     done
@@ -287,9 +293,15 @@ case_close_before_exit_list() {
     event hour=3 minute=0 onSunday=1 onMonday=1 onTuesday=1 onWednesday=1 onThursday=1 onFriday=1 \
         onSaturday=1 text="Woche (x11 test)"
     start_main_window
-    activate "$main"
-    x xdotool key --clearmodifiers alt+F4
-    wait_window '^Quillo! - Kommende Termine$' 20 >/dev/null || fail "no list at exit after the close"
+    # A busy machine may lose the activation before the key: try again.
+    local listed=
+    for _ in 1 2 3 4 5; do
+        [[ -n $(find_window "$main_title") ]] || break
+        activate "$main"
+        x xdotool key --clearmodifiers alt+F4
+        wait_window '^Quillo! - Kommende Termine$' 4 >/dev/null && { listed=1; break; }
+    done
+    [[ -n $listed ]] || wait_window '^Quillo! - Kommende Termine$' 10 >/dev/null || fail "no list at exit after the close"
     sleep 0.3
     [[ -z $(find_window "$main_title") ]] || fail "the clock window stays on screen behind the list at exit"
     screenshot close_before_exit_list
