@@ -98,8 +98,12 @@ start_display() {
     start_xvfb display
     env -i PATH="$PATH" HOME="$work/home" DISPLAY="$display" openbox --sm-disable >>"$work/openbox.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do
-        x xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    # openbox names its check window early in its start and its theme and
+    # work area late, when it is about to manage windows; a window mapped in
+    # between may never be managed, so the later ones are waited for.
+    for _ in $(seq 200); do
+        x xprop -root _OB_THEME _NET_WORKAREA 2>/dev/null | grep -c -E '^(_OB_THEME|_NET_WORKAREA)\(' | grep -qx 2 &&
+            return 0
         sleep 0.05
     done
     fail "openbox did not come up"
