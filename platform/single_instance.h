@@ -1,17 +1,16 @@
-// One running copy per desktop and per data folder. Each guard is an advisory
-// lock on a file, held open for the life of the process, so the system lets
-// go of it however the process ends:
-//   - the desktop: a file named after the user and the display in the runtime
-//     directory, and a second guard that needs no file and that no other user
-//     can take from us (the X selection of display_selection.h). The second
-//     stands in where the file cannot be used (a symlink or another user's file
-//     in its place, no usable directory), and it meets a copy whose
-//     environment names another lock file (one started without a runtime
-//     directory);
-//   - the data folder (the working directory): ".Quillo!.lock" in it, so that
-//     a copy started from another display, or by another user sharing the
-//     folder, is refused as well; where the folder takes no such file, a
-//     file named after the folder in the runtime directory.
+// One running copy per desktop and per data folder, each guarded by what
+// the system lets go of however the process ends:
+//   - the desktop: an advisory lock on a file named after the user and the
+//     display in the runtime directory, and beside it a guard that needs no
+//     file, which only clients of this display can hold, not other users of
+//     the machine (the X selection of display_selection.h). That one stands
+//     in where the file cannot be used (a symlink or another user's file in
+//     its place, no usable directory), and it meets a copy whose environment
+//     names another lock file (one started without a runtime directory);
+//   - the data folder (the working directory): a lock on ".Quillo!.lock" in
+//     it, so that a copy started from another display, or by another user
+//     sharing the folder, is refused as well; where the folder takes no such
+//     file, a lock file named after the folder in the runtime directory.
 // A guard that cannot be had at all leaves the program running without it,
 // with a warning on standard error.
 #pragma once
