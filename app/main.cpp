@@ -1,17 +1,28 @@
-// Quillo!'s entry: one copy per desktop, the clock window, the help, the
-// message loop, and the coming events once more at the end.
+// Quillo!'s entry: one copy per desktop and data folder, the clock window, the
+// help, the message loop, and the coming events once more at the end.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/coming_events_dialog.h"
 #include "app/main_window.h"
 #include "core/clock.h"
 #include "core/event_table.h"
+#include "core/leftover_files.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "platform/display_selection.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
@@ -19,6 +30,8 @@
 #include "resources/help_table.h"
 
 namespace {
+
+using namespace quillo;
 
 QIcon programIcon() {
     QPixmap pixmap(32, 32);
@@ -37,10 +50,57 @@ QIcon programIcon() {
     return QIcon(pixmap);
 }
 
+// SIGTERM, SIGINT and SIGHUP end the program as End does. The handler only
+// writes the signal to a pipe; the message loop (or the modal loop that runs
+// at the time) reads it and ends the program there.
+int SignalPipe[2] = {-1, -1};
+
+void onEndSignal(int signal) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t n = ::write(SignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+bool catchEndSignals() {
+    if (pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+    return true;
+}
+
+// Messages that can no longer reach a window.
+class StandardErrorPort final : public MessagePort {
+public:
+    void showMessage(Owner, const std::string& title, const std::string& text, MessageButton) override {
+        std::fprintf(stderr, "Quillo!: %s: %s\n", title.c_str(), text.c_str());
+    }
+};
+
+// The loss of the X connection ends the process from inside Qt (exit), with
+// no way back into the program's loops: the settings are written from what
+// the main window last was, and what a rewrite in progress had begun is
+// removed. No window is touched any more.
+MainWindow* LiveMainWindow = nullptr;
+bool EndedNormally = false;
+
+void endWithoutDisplay() {
+    if (EndedNormally || LiveMainWindow == nullptr) return;
+    static StandardErrorPort port;
+    setMessagePort(&port);
+    if (LiveMainWindow->settingsKnown() && !LiveMainWindow->ending()) {
+        AppSettings.mainWindowPos = LiveMainWindow->lastPlace();
+        writeSettings(nullptr);
+    }
+    if (folderGuardHeld()) removeLeftoverTempFiles();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace quillo;
     // The calendar exchange runs without a display, before Qt is started.
     if (const auto status = runCommandLine(argc, argv)) return *status;
     QApplication app(argc, argv);
@@ -49,10 +109,13 @@ int main(int argc, char** argv) {
     MessageBoxPort messageBoxes;
     setMessagePort(&messageBoxes);
 
-    if (!acquireSingleInstance()) {
+    if (!acquireSingleInstance(claimDisplaySelection)) {
         showMessageBox(nullptr, "FEHLER / ERROR", "Quillo! läuft bereits! / Quillo! already runs!", MessageButton::Ok);
         return 1;
     }
+    // No other copy works in this folder now: what an interrupted copy left
+    // would only block the next rewrite.
+    if (folderGuardHeld()) removeLeftoverTempFiles();
     seedRandom(static_cast<unsigned>(readClock().hundredths));
     readScreenFacts();
     const QIcon icon = programIcon();
@@ -62,14 +125,40 @@ int main(int argc, char** argv) {
     QWidget ownerFrame;
     ownerFrame.setWindowTitle("Quillo!");
 
+    // Help is there before the first window, so F1 works in the questions of
+    // the opening; a missing help file is reported after it, as before.
+    const bool hasHelp = openHelp(helpFilePathNextToProgram());
+    if (hasHelp)
+        setHelpRequestHandler([](int windowId) {
+            if (const int page = helpPageForWindow(windowId)) showHelpPage(page);
+        });
+
     MainWindow mainWindow;
+    bool signalled = false;
+    std::unique_ptr<QSocketNotifier> endSignals;
+    if (catchEndSignals()) {
+        endSignals = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(endSignals.get(), &QSocketNotifier::activated, &mainWindow, [&] {
+            unsigned char byte = 0;
+            while (::read(SignalPipe[0], &byte, 1) == 1) {}
+            signalled = true;
+            // After End (the list at exit may be up) only the loops are left.
+            if (mainWindow.ending())
+                QCoreApplication::exit(0);
+            else
+                mainWindow.end();
+        });
+    }
+    LiveMainWindow = &mainWindow;
+    std::atexit(endWithoutDisplay);
     mainWindow.open();
+
+    if (!hasHelp && !mainWindow.ending()) showMessageBox(nullptr, NoHelpFileTitle, NoHelpFileText, MessageButton::Ok);
 
     // The task-list entry: the main window is in the taskbar; where a tray
     // exists, its icon brings the window back.
     QSystemTrayIcon tray(icon);
-    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
-    if (hasTray) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray.setToolTip("Quillo! V1.5");
         QObject::connect(&tray, &QSystemTrayIcon::activated, &mainWindow, [&mainWindow] {
             mainWindow.showNormal();
@@ -78,24 +167,13 @@ int main(int argc, char** argv) {
         });
         tray.show();
     }
-    if (AppSettings.minimizeAtStart == 1) {
-        // Hidden only where the tray can bring it back; otherwise minimised.
-        if (hasTray)
-            mainWindow.hide();
-        else
-            mainWindow.showMinimized();
-    }
 
-    if (openHelp(helpFilePathNextToProgram()))
-        setHelpRequestHandler([](int windowId) {
-            if (const int page = helpPageForWindow(windowId)) showHelpPage(page);
-        });
-    else
-        showMessageBox(nullptr, NoHelpFileTitle, NoHelpFileText, MessageButton::Ok);
+    // A signal during the opening has ended it already.
+    if (!mainWindow.ending()) QApplication::exec();
+    EndedNormally = true;
 
-    QApplication::exec();
-
-    if (AppSettings.listAtExit == 1) showComingEvents(&ownerFrame);
+    // Told to end by a signal, nobody is asked anything more.
+    if (AppSettings.listAtExit == 1 && !signalled) showComingEvents(&ownerFrame);
     std::vector<EventRecord>().swap(EventTable);
     tray.hide();
     releaseSingleInstance();

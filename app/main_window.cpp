@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QSystemTrayIcon>
 
 #include "app/coming_events_dialog.h"
 #include "app/old_event_dialog.h"
@@ -22,11 +23,25 @@
 
 namespace quillo {
 
-int clockPeriodFor(int clockInterval) {
-    if (clockInterval < 1) return 1;
-    if (clockInterval > 58) return 58;
-    return clockInterval;
-}
+namespace {
+
+// Asks about the outdated events until the program is told to end; from
+// then on every further one is kept without a question.
+class OpeningAsker : public OutdatedEventAsker {
+public:
+    OpeningAsker(MainWindow* window) : window_(window), asker_(window) {}
+    int askAboutOutdatedEvent(const std::string& line) override {
+        if (window_->ending()) return KeepOutdated;
+        const int answer = asker_.askAboutOutdatedEvent(line);
+        return window_->ending() ? KeepOutdated : answer;
+    }
+
+private:
+    MainWindow* window_;
+    OldEventAsker asker_;
+};
+
+}  // namespace
 
 MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this) {
     EditEventForAlert = editEventForAlert;
@@ -44,32 +59,71 @@ void MainWindow::startClock() {
 
 void MainWindow::initDialog() {
     if (readSettings() == 1) restoreWindowPos(this, AppSettings.mainWindowPos);
+    settingsKnown_ = true;
+    lastPlace_ = AppSettings.mainWindowPos;  // until the window shows where it is
     EventTable.clear();
     startClock();
     seedRandom(static_cast<unsigned>(readClock().hundredths));
     // What fell due while the program was not running, before the outdated
     // events are offered for deletion.
     catchUpAtStart(dueCheck_, readClock(), presenter_, ownerOf(this));
-    OldEventAsker asker(this);
+    OpeningAsker asker(this);
     scanOutdatedEvents(ownerOf(this), readClock(), asker);
+    if (ending_) return;
     loadEvents(ownerOf(this));
+    if (AppSettings.minimizeAtStart == 1) {
+        // Before the window is first shown, so it never appears: hidden where
+        // a tray brings it back, otherwise mapped minimised.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            hiddenAtStart_ = true;
+        else
+            setWindowState(windowState() | Qt::WindowMinimized);
+    }
     // Where other programs have a system menu, this window has a context menu.
     auto* randomSaver = new QAction(mnemonicText("~Random Screen-Saver"), this);
     connect(randomSaver, &QAction::triggered, this, [this] { command(IdRandomSaver); });
     addAction(randomSaver);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     if (AppSettings.listAtStart == 1) showComingEvents(this);
+    if (ending_) return;
+    // The first tick as the window opens: the title shows the time from the
+    // start, the due check runs, and the period counts from here.
+    startClock();
+    tick();
+}
+
+void MainWindow::setVisible(bool visible) {
+    if (visible && hiddenAtStart_) {
+        hiddenAtStart_ = false;
+        return;
+    }
+    Dialog::setVisible(visible);
 }
 
 void MainWindow::tick() {
-    if (AppSettings.alwaysOnTop == 1) raise();
-    if (period_ != clockPeriodFor(AppSettings.clockInterval)) startClock();
-    const ClockReading now = readClock();
-    setTitle(QString::fromStdString(mainWindowTitle(now, AppSettings.language, period_)));
+    ClockTickInput in;
+    in.alwaysOnTop = AppSettings.alwaysOnTop;
+    in.clockInterval = AppSettings.clockInterval;
+    in.language = AppSettings.language;
+    in.runningPeriod = period_;
+    in.saverState = SaverNotRunning;  // no saver yet
+    in.now = readClock();
+    const ClockTick t = decideClockTick(in);
+    if (t.raise) raise();
+    if (t.restart) {
+        period_ = t.period;
+        clock_.start(t.timerMilliseconds);
+    }
+    if (t.setTitle) setTitle(QString::fromStdString(t.title));
     // The check may open an alert and wait in it. It runs from the event loop,
     // not inside this timer's slot, so the clock keeps ticking above the alert.
+    const ClockReading now = in.now;
     QMetaObject::invokeMethod(
-        this, [this, now] { runDueCheck(dueCheck_, now, presenter_, ownerOf(this)); }, Qt::QueuedConnection);
+        this,
+        [this, now] {
+            if (!ending_) runDueCheck(dueCheck_, now, presenter_, ownerOf(this));
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::relabelButtons() {
@@ -80,6 +134,32 @@ void MainWindow::relabelButtons() {
 
 void MainWindow::activated(bool) { relabelButtons(); }
 
+void MainWindow::leaveLoops(bool everyLoop) {
+    clock_.stop();
+    ending_ = true;
+    // End and the close request come from the main loop, which quit() ends.
+    // A signal may come inside any modal loop, the opening's included, where
+    // quit() would do nothing: exit() ends them all.
+    if (everyLoop)
+        QCoreApplication::exit(0);
+    else
+        QCoreApplication::quit();
+    dismiss(1);
+}
+
+void MainWindow::storeAndWriteSettings() {
+    // A window not shown yet has no frame of its own to measure: it keeps
+    // the place it was given.
+    if (shownOnce_) storeWindowPos(this, AppSettings.mainWindowPos);
+    writeSettings(ownerOf(this));
+}
+
+void MainWindow::end() {
+    if (ending_) return;
+    if (settingsKnown_) storeAndWriteSettings();
+    leaveLoops(true);
+}
+
 void MainWindow::command(int id) {
     switch (id) {
     case IdMainInfoSetup: runAboutDialog(this); break;
@@ -87,11 +167,8 @@ void MainWindow::command(int id) {
     case IdMainCalendar: runCalendar(this); break;
     case IdMainHelp: showHelpPage(gettingStartedPage(AppSettings.language)); break;
     case IdMainEnd:
-        storeWindowPos(this, AppSettings.mainWindowPos);
-        writeSettings(ownerOf(this));
-        clock_.stop();
-        QCoreApplication::quit();
-        dismiss(1);
+        storeAndWriteSettings();
+        leaveLoops(false);
         break;
     default: break;
     }
@@ -99,10 +176,23 @@ void MainWindow::command(int id) {
 
 void MainWindow::closeRequest() {
     // Closing from the title bar or the task list keeps the position read at
-    // opening: only End stores where the window is.
+    // opening: only End stores where the window is. The window goes away as
+    // after End, before any list at exit.
+    if (ending_) return;
     clock_.stop();
     writeSettings(ownerOf(this));
-    QCoreApplication::quit();
+    leaveLoops(false);
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+    Dialog::moveEvent(e);
+    if (shownOnce_) storeWindowPos(this, lastPlace_);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    Dialog::showEvent(e);
+    shownOnce_ = true;
+    storeWindowPos(this, lastPlace_);
 }
 
 }  // namespace quillo

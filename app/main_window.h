@@ -5,15 +5,12 @@
 #include <QTimer>
 
 #include "app/alert_dialog.h"
+#include "core/clock_tick.h"
 #include "core/due_check.h"
+#include "core/settings.h"
 #include "platform/dialog.h"
 
 namespace quillo {
-
-// The clock timer's period for a clockInterval setting: the value as it is
-// for 1 to 58 seconds; anything else would spin (0) or skip minutes (over 60),
-// so it is kept within 1 to 58. The setting itself is never changed.
-int clockPeriodFor(int clockInterval);
 
 class MainWindow : public Dialog {
 public:
@@ -27,20 +24,41 @@ public:
     // title and run the due check for the reading.
     void tick();
 
+    // Ends the program as the End button does (the place stored, the settings
+    // written, the message loops left), for a signal to end.
+    void end();
+    // True once the window is ending, by End, a close request or a signal.
+    bool ending() const { return ending_; }
+    // Whether the opening has read the settings: only then may they be written.
+    bool settingsKnown() const { return settingsKnown_; }
+    // Where the window was last seen, as End would store it.
+    const WindowPos& lastPlace() const { return lastPlace_; }
+
+    void setVisible(bool visible) override;
+
 protected:
     void initDialog() override;
     void command(int id) override;
     void activated(bool active) override;
     void closeRequest() override;
+    void moveEvent(QMoveEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void relabelButtons();
     void startClock();
+    void leaveLoops(bool everyLoop);
+    void storeAndWriteSettings();
 
     QTimer clock_;
     int period_ = 1;
     DueCheckState dueCheck_;
     QtAlertPresenter presenter_;
+    bool ending_ = false;
+    bool settingsKnown_ = false;
+    bool shownOnce_ = false;
+    bool hiddenAtStart_ = false;  // "minimise at start" where a tray brings it back
+    WindowPos lastPlace_;
 };
 
 }  // namespace quillo

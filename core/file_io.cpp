@@ -41,7 +41,7 @@ FileHandle createUniqueFile(const std::string& dir, std::string& name) {
             r = static_cast<std::uint32_t>(getpid()) * 2654435761U + static_cast<std::uint32_t>(attempt);
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", r);
-        name = dir + "/.Quillo!.new." + suffix;
+        name = dir + "/" + ReplacementFilePrefix + suffix;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return FileHandle(fd);
         if (errno != EEXIST) break;

@@ -17,6 +17,8 @@ namespace quillo {
 inline constexpr const char* EventFileName = "Quillo!.dat";
 inline constexpr const char* SettingsFileName = "Quillo!.cfg";
 inline constexpr const char* TempFileName = "Quillo!.tmp";
+// A replacement is written to this name and 8 hex digits before its rename.
+inline constexpr const char* ReplacementFilePrefix = ".Quillo!.new.";
 
 // Longest full path the lookup can hand back: the platform's own limit
 // (PATH_MAX counts the terminating zero).

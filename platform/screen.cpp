@@ -93,6 +93,8 @@ public:
     int x = 0;
     int y = 0;
     QMargins assumed;
+    // A restored place, clamped again for the real frame once it is known.
+    WindowPos* clampInto = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -117,7 +119,15 @@ private:
         checking_ = true;
         QTimer::singleShot(0, this, [this] {
             const QMargins real = reportedMargins(window_);
-            if (real != assumed) placeFrame(window_, x, y, real);
+            bool moved = false;
+            if (clampInto != nullptr) {
+                clampWindowPos(*clampInto, window_->width() + real.left() + real.right(),
+                               window_->height() + real.top() + real.bottom(), ScreenWidth, ScreenHeight);
+                moved = clampInto->x != x || clampInto->y != y;
+                x = clampInto->x;
+                y = clampInto->y;
+            }
+            if (real != assumed || moved) placeFrame(window_, x, y, real);
             delete this;
         });
     }
@@ -154,6 +164,7 @@ void moveFrameTo(QWidget* window, int x, int y) {
         pending->x = x;
         pending->y = y;
         pending->assumed = margins;
+        pending->clampInto = nullptr;
     }
     placeFrame(window, x, y, margins);
 }
@@ -162,6 +173,8 @@ void restoreWindowPos(QWidget* window, WindowPos& pos) {
     ensureScreenFacts();
     clampWindowPos(pos, frameWidth(window), frameHeight(window), ScreenWidth, ScreenHeight);
     moveFrameTo(window, pos.x, pos.y);
+    // Before the window is framed its title bar is not counted yet.
+    if (PendingPlace* pending = PendingPlace::of(window)) pending->clampInto = &pos;
 }
 
 void storeWindowPos(const QWidget* window, WindowPos& pos) {

@@ -27,7 +27,10 @@ void moveFrameTo(QWidget* window, int x, int y);
 
 // The window-position contract on opening, after readSettings gave 1: the
 // stored place, pulled onto the screen for the window's frame size, stored
-// back into `pos`, and the window moved there.
+// back into `pos`, and the window moved there. Where the window manager has
+// not framed the window yet, this happens again for the real frame (title
+// bar included) once it is known, so `pos` must outlive the window's showing
+// (the places in AppSettings do).
 void restoreWindowPos(QWidget* window, WindowPos& pos);
 
 // The window's current place and size, as the contract stores it on closing.

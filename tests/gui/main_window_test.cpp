@@ -1,5 +1,6 @@
 // The clock window offscreen: its title, its timer and its two ways to close.
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,8 @@ private slots:
         setClock([] { return FakeNow; });
         readScreenFacts();
     }
+
+    void cleanup() { guitest::cancelPendingPolls(); }
 
     void clockPeriodStaysWithinOneAndFiftyEightSeconds() {
         const int cases[][2] = {{1, 1}, {58, 58}, {10, 10}, {0, 1}, {59, 58}, {60, 58}, {65535, 58}};
@@ -135,7 +138,7 @@ private slots:
             // The title bar's close: the clock stops and the settings are
             // written with the place read at opening.
             QVERIFY(window.clockTimer().isActive());
-            guitest::closeFromWindowManager(&window);
+            QVERIFY(!guitest::closeFromWindowManager(&window));
             QVERIFY(!window.clockTimer().isActive());
             window.dismiss(1);
         }
@@ -143,6 +146,36 @@ private slots:
         const Settings afterClose = guitest::readSettingsFile();
         QCOMPARE(afterClose.mainWindowPos.x, 40);
         QCOMPARE(afterClose.mainWindowPos.y, 50);
+    }
+
+    void theFirstTickComesAsTheWindowOpens() {
+        AppSettings.clockInterval = 58;
+        writeEvents({guitest::makeEvent("Zahnarzt", 12, 5, 1998, 14, 30)});
+        guitest::writeSettingsFile(AppSettings);
+        bool alerted = false;
+        guitest::onModal<EventAlertDialog>([&](EventAlertDialog& alert) {
+            alerted = true;
+            guitest::click(alert, DidOk);
+        });
+        MainWindow window;
+        window.open();
+        QCOMPARE(window.windowTitle(), QString("Dienstag, 12.05.1998 - 14:30"));
+        // The due check of that tick, not one 58 s later.
+        QTRY_VERIFY_WITH_TIMEOUT(alerted, 3000);
+        QCOMPARE(window.clockTimer().interval(), 58000);
+        window.dismiss(1);
+    }
+
+    void aCloseRequestTakesTheWindowAway() {
+        MainWindow window;
+        window.open();
+        QVERIFY(window.isVisible());
+        // Ignored as a close, answered as an end: gone before any list at exit.
+        QVERIFY(!guitest::closeFromWindowManager(&window));
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.clockTimer().isActive());
+        QVERIFY(guitest::readSettingsFile().clockInterval == AppSettings.clockInterval);
+        QVERIFY(QFile::exists(SettingsFileName));
     }
 
 private:

@@ -4,6 +4,7 @@
 //   quillo_fixture settings FILE [field=value ...]   write a settings file (defaults + fields)
 //   quillo_fixture event FILE [field=value ...]      append one event record
 //   quillo_fixture list FILE                         one line per record, field=value ...
+//   quillo_fixture show-settings FILE                the settings file's fields, field=value ...
 //
 // Field names are the record's own (listAtStart, clockInterval, day, startProgram, ...);
 // `text` is UTF-8 and stored in code page 850.
@@ -48,6 +49,22 @@ Field<Record> number(const char* name, T Record::*member) {
     };
 }
 
+// A field of one of the window places, as "mainWindowPos.y".
+template <class T>
+Field<Settings> placeField(const char* name, WindowPos Settings::*place, T WindowPos::*member) {
+    return {
+        name,
+        [place, member](Settings& s, std::string_view value) {
+            long long parsed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+            if (ec != std::errc() || end != value.data() + value.size()) return false;
+            (s.*place).*member = static_cast<T>(parsed);
+            return true;
+        },
+        [place, member](const Settings& s) { return std::to_string((s.*place).*member); },
+    };
+}
+
 const std::vector<Field<Settings>>& settingsFields() {
     static const std::vector<Field<Settings>> fields = {
         number("minimizeAtStart", &Settings::minimizeAtStart),
@@ -61,6 +78,10 @@ const std::vector<Field<Settings>>& settingsFields() {
         number("mouseFocus", &Settings::mouseFocus),
         number("activateCornerOn", &Settings::activateCornerOn),
         number("blockCornerOn", &Settings::blockCornerOn),
+        placeField("mainWindowPos.x", &Settings::mainWindowPos, &WindowPos::x),
+        placeField("mainWindowPos.y", &Settings::mainWindowPos, &WindowPos::y),
+        placeField("mainWindowPos.cx", &Settings::mainWindowPos, &WindowPos::cx),
+        placeField("mainWindowPos.cy", &Settings::mainWindowPos, &WindowPos::cy),
     };
     return fields;
 }
@@ -172,6 +193,22 @@ int main(int argc, char** argv) {
         return writeBytes(path, "ab", bytes.data(), bytes.size()) ? 0 : 1;
     }
     if (what == "list" && argc == 3) return listEvents(path);
+    if (what == "show-settings" && argc == 3) {
+        std::FILE* file = std::fopen(path, "rb");
+        if (file == nullptr) {
+            std::perror(path);
+            return 1;
+        }
+        std::vector<std::uint8_t> bytes(4096);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+        Settings settings;
+        decodeSettings(settings, bytes);
+        std::string line;
+        for (const auto& f : settingsFields()) line += std::string(line.empty() ? "" : " ") + f.name + "=" + f.get(settings);
+        std::printf("%s\n", line.c_str());
+        return 0;
+    }
     std::fprintf(stderr, "quillo_fixture: unknown command '%s'\n", argv[1]);
     return 2;
 }

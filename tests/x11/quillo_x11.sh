@@ -56,8 +56,7 @@ case_title() {
     screenshot title
 }
 
-# English on a fixed Tuesday. (Without seconds the first tick, and with it
-# the first dated title, comes 58 s after the start.)
+# English on a fixed Tuesday.
 case_title_english() {
     settings clockInterval=1 language=1
     FAKE_START="2026-12-22 01:23:40" start_main_window

@@ -21,8 +21,8 @@ begin_test() {
     local tmp_root=${TMPDIR:-/tmp}
     (( ${#tmp_root} <= 40 )) || tmp_root=/tmp
     work=$(mktemp -d "$tmp_root/$1.XXXXXX")
-    mkdir -p "$work/data" "$work/home" "$work/run" "$shots"
-    chmod 700 "$work/run"
+    mkdir -p "$work/data" "$work/home" "$work/run" "$work/tmp" "$shots"
+    chmod 700 "$work/run" "$work/tmp"
     # Whatever the program plays goes nowhere.
     printf 'pcm.!default { type null }\n' >"$work/home/.asoundrc"
     trap cleanup EXIT
@@ -72,23 +72,38 @@ now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 # --- X server and window manager -------------------------------------------
 
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
+# Starts an X server of its own; its name (":N") goes into the variable
+# named $1.
+start_xvfb() {
+    local -n out=$1
+    local fd_file
+    fd_file=$(mktemp "$work/displayfd.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fd_file" 2>>"$work/xvfb.log" &
     pids+=($!)
     local number=
     for _ in $(seq 100); do
-        number=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+        number=$(head -n1 "$fd_file" 2>/dev/null || true)
         [[ $number =~ ^[0-9]+$ ]] && break
         kill -0 "${pids[-1]}" 2>/dev/null || fail "Xvfb did not start"
         sleep 0.1
     done
     [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb gave no display number"
-    display=:$number
+    out=:$number
+    xvfb_pid=${pids[-1]}
+}
 
-    env -i PATH="$PATH" HOME="$work/home" DISPLAY="$display" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# The test's display with openbox on it: $display, and $xvfb_pid for a test
+# that takes the server away.
+start_display() {
+    start_xvfb display
+    env -i PATH="$PATH" HOME="$work/home" DISPLAY="$display" openbox --sm-disable >>"$work/openbox.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do
-        x xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    # openbox names its check window early in its start and its theme and
+    # work area late, when it is about to manage windows; a window mapped in
+    # between may never be managed, so the later ones are waited for.
+    for _ in $(seq 200); do
+        x xprop -root _OB_THEME _NET_WORKAREA 2>/dev/null | grep -c -E '^(_OB_THEME|_NET_WORKAREA)\(' | grep -qx 2 &&
+            return 0
         sleep 0.05
     done
     fail "openbox did not come up"
@@ -143,16 +158,21 @@ faketime_lib() {
 
 # Starts the program in the working directory, in the background; its pid is
 # in $started. FAKE_START (e.g. "2026-05-12 14:29:53") sets its clock, which
-# then runs on from there. FAKE_FILE instead names a file that holds the
-# clock's time ("2026-05-12 14:29:53"), read anew at every reading: the clock
-# stands still there until the file is changed.
+# then runs on from there. RUNTIME_DIR replaces the runtime directory (empty:
+# none), DATA_DIR the working directory, ON_DISPLAY the display; TMPDIR is
+# the test's own, so even the lock's fallback place is. FAKE_FILE instead of
+# FAKE_START names a file that holds the clock's time ("2026-05-12 14:29:53"),
+# read anew at every reading: the clock stands still there until the file is
+# changed.
 start_quillo() {
+    local runtime=${RUNTIME_DIR-$work/run}
     local -a environment=(
-        PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" DISPLAY="$display"
+        PATH="$PATH" HOME="$work/home" DISPLAY="${ON_DISPLAY:-$display}" TMPDIR="$work/tmp"
         TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
         ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
         LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$harness_dir/lsan.supp:print_suppressions=0"
     )
+    [[ -n $runtime ]] && environment+=(XDG_RUNTIME_DIR="$runtime")
     if [[ -n ${FAKE_START:-} || -n ${FAKE_FILE:-} ]]; then
         local lib
         lib=$(faketime_lib) || fail "libfaketime not found"
@@ -168,7 +188,7 @@ start_quillo() {
         environment+=(LD_PRELOAD="$lib" FAKETIME_DONT_FAKE_MONOTONIC=1
                       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1")
     fi
-    (cd "$work/data" && exec env -i "${environment[@]}" "$quillo") >>"$work/quillo.log" 2>&1 &
+    (cd "${DATA_DIR:-$work/data}" && exec env -i "${environment[@]}" "$quillo") >>"$work/quillo.log" 2>&1 &
     started=$!
     pids+=("$started")
 }
