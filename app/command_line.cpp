@@ -149,9 +149,12 @@ int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
         }
         // The old records stay byte for byte; the new ones follow them.
         std::vector<std::uint8_t> content = *existing;
-        content.resize(existing->size() + calendar.records.size() * RecordSize);
-        for (std::size_t i = 0; i < calendar.records.size(); ++i)
-            encodeRecord(calendar.records[i], content.data() + existing->size() + i * RecordSize);
+        content.reserve(existing->size() + calendar.records.size() * RecordSize);
+        for (const EventRecord& record : calendar.records) {
+            std::uint8_t bytes[RecordSize];
+            encodeRecord(record, bytes);
+            content.insert(content.end(), bytes, bytes + RecordSize);
+        }
         const bool written = replaceFile(path, content);
         if (!written) {
             showError(nullptr, WriteFailed);
