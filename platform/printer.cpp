@@ -61,31 +61,51 @@ private:
     double scale_ = 1;
 };
 
-class PdfFileDevice final : public PrintDevice {
+// A device whose document is a PDF written by PdfCanvas; the subclasses say
+// where it goes.
+class PdfDevice : public PrintDevice {
 public:
-    explicit PdfFileDevice(const std::string& path) : file_(QString::fromStdString(path)) {}
-
-    bool startDocument(const std::string& name) override {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        canvas_ = std::make_unique<PdfCanvas>(&file_, name);
-        return true;
-    }
     void drawText(int x, int y, const std::string& utf8) override {
         if (canvas_) canvas_->drawText(x, y, utf8);
     }
     void newPage() override {
         if (canvas_) canvas_->newPage();
     }
-    void endDocument() override {
-        if (!canvas_) return;
+
+protected:
+    void beginPdf(QIODevice* out, const std::string& name) { canvas_ = std::make_unique<PdfCanvas>(out, name); }
+    // Ends the PDF; false when none was begun.
+    bool endPdf() {
+        if (!canvas_) return false;
         canvas_->finish();
         canvas_.reset();
-        file_.close();
+        return true;
+    }
+    // Subclasses whose output the canvas writes into call this first thing in
+    // their destructor.
+    void discardPdf() { canvas_.reset(); }
+
+private:
+    std::unique_ptr<PdfCanvas> canvas_;
+};
+
+class PdfFileDevice final : public PdfDevice {
+public:
+    explicit PdfFileDevice(const std::string& path) : file_(QString::fromStdString(path)) {}
+    // The canvas writes into file_: it goes first.
+    ~PdfFileDevice() override { discardPdf(); }
+
+    bool startDocument(const std::string& name) override {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        beginPdf(&file_, name);
+        return true;
+    }
+    void endDocument() override {
+        if (endPdf()) file_.close();
     }
 
 private:
     QFile file_;
-    std::unique_ptr<PdfCanvas> canvas_;
 };
 
 // The connection to the server libcups is configured for; nullptr when it
@@ -96,11 +116,11 @@ http_t* connectToServer() {
 
 // One job on one queue: the job is created and its document opened when the
 // document starts; the pages are drawn into memory and sent when it ends.
-class CupsDevice final : public PrintDevice {
+class CupsDevice final : public PdfDevice {
 public:
     CupsDevice(http_t* http, std::string queue) : http_(http), queue_(std::move(queue)) {}
     ~CupsDevice() override {
-        canvas_.reset();
+        discardPdf();
         if (job_ != 0 && !finished_) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
         httpClose(http_);
     }
@@ -114,19 +134,11 @@ public:
         if (cupsStartDocument(http_, queue_.c_str(), job_, name.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
             return false;
         buffer_.open(QIODevice::WriteOnly);
-        canvas_ = std::make_unique<PdfCanvas>(&buffer_, name);
+        beginPdf(&buffer_, name);
         return true;
     }
-    void drawText(int x, int y, const std::string& utf8) override {
-        if (canvas_) canvas_->drawText(x, y, utf8);
-    }
-    void newPage() override {
-        if (canvas_) canvas_->newPage();
-    }
     void endDocument() override {
-        if (!canvas_) return;
-        canvas_->finish();
-        canvas_.reset();
+        if (!endPdf()) return;
         const QByteArray& pdf = buffer_.data();
         cupsWriteRequestData(http_, pdf.constData(), static_cast<size_t>(pdf.size()));
         cupsFinishDocument(http_, queue_.c_str());
@@ -139,7 +151,6 @@ private:
     int job_ = 0;
     bool finished_ = false;
     QBuffer buffer_;
-    std::unique_ptr<PdfCanvas> canvas_;
 };
 
 class CupsSpooler final : public Spooler {
