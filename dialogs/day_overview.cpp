@@ -7,6 +7,7 @@
 #include "core/event_table.h"
 #include "core/settings.h"
 #include "dialogs/event_editor.h"
+#include "dialogs/none_chosen.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "resources/templates_calendar.h"
@@ -14,7 +15,6 @@
 namespace quillo {
 
 namespace {
-constexpr Text NoneChosen{"Kein Termin angewählt!", "No Date choosen!"};
 constexpr std::size_t LineTextLimit = 110;
 }  // namespace
 
@@ -69,7 +69,7 @@ void DayOverviewDialog::command(int id) {
         break;
     case IdDayEdit:
         if (!takeSelectedEvent()) {
-            showMessage(ownerOf(this), pick(ErrorTitle), pick(NoneChosen), MessageButton::Cancel);
+            reportNoneChosen(ownerOf(this));
             break;
         }
         runEventEditor(EditMode::Edit, this);
@@ -79,7 +79,7 @@ void DayOverviewDialog::command(int id) {
         break;
     case IdDayDelete:
         if (!takeSelectedEvent()) {
-            showMessage(ownerOf(this), pick(ErrorTitle), pick(NoneChosen), MessageButton::Cancel);
+            reportNoneChosen(ownerOf(this));
             break;
         }
         deleteEvent(ownerOf(this));
