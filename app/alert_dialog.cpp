@@ -21,13 +21,12 @@ void EventAlertDialog::initDialog() {
     centre();
     deleteRequested_ = 0;
     const AlertOpening shown = alertOpening(info_, readClock(), AppSettings.language);
+    // The buttons' labels are the template's, the title is the kind's.
+    relabel(AppSettings.language);
     setItemText(IdAlertText, QString::fromStdString(shown.text));
     setItemText(IdAlertDateLine, QString::fromStdString(shown.dateLine));
     setItemText(IdAlertCurrentLine, QString::fromStdString(shown.currentLine));
     setTitle(QString::fromStdString(shown.title));
-    setItemText(IdAlertDelete, mnemonicText(shown.deleteLabel.c_str()));
-    setItemText(IdAlertMoveEdit, mnemonicText(shown.moveEditLabel.c_str()));
-    setItemText(DidOk, mnemonicText(shown.okLabel.c_str()));
     enableItem(IdAlertDelete, shown.deleteEnabled);
     // The first key goes to OK, never to Delete.
     item(DidOk)->setFocus();

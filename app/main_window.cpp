@@ -126,13 +126,15 @@ void MainWindow::tick() {
         Qt::QueuedConnection);
 }
 
-void MainWindow::relabelButtons() {
-    for (const ControlTemplate& c : dialogTemplate().controls)
-        if (!(c.style & NotRelabelled))
-            setItemText(c.id, mnemonicText(AppSettings.language == 1 && c.en != nullptr ? c.en : c.de));
+// The language may have changed in the setup dialog. The title is the
+// clock's, not the template's: it stays.
+void MainWindow::activated(bool) {
+    if (AppSettings.language == labelLanguage_) return;
+    labelLanguage_ = AppSettings.language;
+    const QString clockTitle = windowTitle();
+    relabel(labelLanguage_);
+    setTitle(clockTitle);
 }
-
-void MainWindow::activated(bool) { relabelButtons(); }
 
 void MainWindow::leaveLoops(bool everyLoop) {
     clock_.stop();
