@@ -5,14 +5,13 @@
 #include "core/event_table.h"
 #include "core/settings.h"
 #include "core/window_texts.h"
+#include "dialogs/event_editor.h"
 #include "platform/message_box.h"
 #include "platform/program_start.h"
 #include "platform/sound.h"
 #include "resources/templates.h"
 
 namespace quillo {
-
-std::function<bool(QWidget* owner)> EditEventForAlert;
 
 EventAlertDialog::EventAlertDialog(const AlertInfo& info, QWidget* owner)
     : Dialog(EventAlertTemplate, owner), info_(info) {}
@@ -41,7 +40,7 @@ void EventAlertDialog::command(int id) {
         break;
     case IdAlertMoveEdit: {
         CurrentIndex = info_.index;
-        const bool edited = EditEventForAlert && EditEventForAlert(this);
+        const bool edited = editEventForAlert(this);
         if (edited && info_.index >= 0 && info_.index < static_cast<int>(EventTable.size()))
             EventTable[static_cast<std::size_t>(info_.index)] = CurrentEvent;
         dismiss(1);

@@ -12,7 +12,6 @@
 #include "core/settings.h"
 #include "core/window_texts.h"
 #include "dialogs/calendar_dialog.h"
-#include "dialogs/event_editor.h"
 #include "dialogs/event_list.h"
 #include "dialogs/about_dialog.h"
 #include "platform/help.h"
@@ -44,7 +43,6 @@ private:
 }  // namespace
 
 MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this) {
-    EditEventForAlert = editEventForAlert;
     // A coarse timer may slip past a whole wall-clock minute.
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
