@@ -1,7 +1,5 @@
 #include "app/alert_dialog.h"
 
-#include <QApplication>
-
 #include "core/event_table.h"
 #include "core/settings.h"
 #include "core/window_texts.h"
@@ -57,16 +55,11 @@ int QtAlertPresenter::presentAlert(const AlertInfo& info) {
 }
 
 void QtAlertPresenter::launchProgram(const std::string& program) {
-    QPointer<QWidget> owner = owner_;
+    // The attempt runs on a thread of its own; the port hands the box over to
+    // the main thread, without the owner where it has gone by then.
+    const Owner owner = ownerOf(owner_);
     launchProgramInBackground(program, [owner](MessageBoxTexts box) {
-        // The attempt runs on a thread of its own; the box belongs on the main thread.
-        QMetaObject::invokeMethod(
-            qApp,
-            [owner, box] {
-                showMessageBox(owner, QString::fromStdString(box.title), QString::fromStdString(box.text),
-                               MessageButton::Ok);
-            },
-            Qt::QueuedConnection);
+        showMessage(owner, box.title, box.text, MessageButton::Ok);
     });
 }
 
