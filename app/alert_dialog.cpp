@@ -30,6 +30,7 @@ void EventAlertDialog::initDialog() {
 }
 
 void EventAlertDialog::command(int id) {
+    assertMainThread();
     switch (id) {
     case DidOk: dismiss(1); break;
     case IdAlertDelete:
@@ -49,6 +50,7 @@ void EventAlertDialog::command(int id) {
 }
 
 int QtAlertPresenter::presentAlert(const AlertInfo& info) {
+    assertMainThread();
     EventAlertDialog alert(info, owner_);
     alert.run();
     return static_cast<int>(alert.deleteRequested());

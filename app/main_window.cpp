@@ -99,6 +99,7 @@ void MainWindow::setVisible(bool visible) {
 }
 
 void MainWindow::tick() {
+    assertMainThread();
     ClockTickInput in;
     in.alwaysOnTop = AppSettings.alwaysOnTop;
     in.clockInterval = AppSettings.clockInterval;

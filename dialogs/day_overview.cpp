@@ -59,6 +59,7 @@ void DayOverviewDialog::storePositionAndClose() {
 }
 
 void DayOverviewDialog::command(int id) {
+    assertMainThread();
     switch (id) {
     case DidOk: storePositionAndClose(); break;
     case IdDayNew:
@@ -99,6 +100,7 @@ void DayOverviewDialog::control(int id, Notify notification) {
 }
 
 int runDayOverview(QWidget* owner) {
+    assertMainThread();
     DayOverviewDialog overview(owner);
     overview.run();
     return 1;

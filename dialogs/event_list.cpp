@@ -38,6 +38,7 @@ void EventListDialog::purgeIfPending() {
 }
 
 void EventListDialog::command(int id) {
+    assertMainThread();
     switch (id) {
     case DidOk:
         storeWindowPos(this, AppSettings.listWindowPos);
@@ -108,6 +109,7 @@ void EventListDialog::control(int id, Notify notification) {
 }
 
 void runEventList(QWidget* owner) {
+    assertMainThread();
     EventListDialog list(owner);
     list.run();
 }
