@@ -3,17 +3,11 @@
 #pragma once
 
 #include <QPointer>
-#include <functional>
 
 #include "core/due_check.h"
 #include "platform/dialog.h"
 
 namespace quillo {
-
-// Runs the event editor on record CurrentIndex for "Move/edit"; true when the
-// editor had the record and CurrentEvent now holds it as the editor left it.
-// Empty while the program has no editor.
-extern std::function<bool(QWidget* owner)> EditEventForAlert;
 
 class EventAlertDialog : public Dialog {
 public:

@@ -108,9 +108,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Quillo!");
     MessageBoxPort messageBoxes;
     setMessagePort(&messageBoxes);
+    handMessagesToMainThread();
 
     if (!acquireSingleInstance(claimDisplaySelection)) {
-        showMessageBox(nullptr, "FEHLER / ERROR", "Quillo! läuft bereits! / Quillo! already runs!", MessageButton::Ok);
+        showMessage(nullptr, "FEHLER / ERROR", "Quillo! läuft bereits! / Quillo! already runs!", MessageButton::Ok);
         return 1;
     }
     // No other copy works in this folder now: what an interrupted copy left
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     std::atexit(endWithoutDisplay);
     mainWindow.open();
 
-    if (!hasHelp && !mainWindow.ending()) showMessageBox(nullptr, NoHelpFileTitle, NoHelpFileText, MessageButton::Ok);
+    if (!hasHelp && !mainWindow.ending()) showMessage(nullptr, NoHelpFileTitle, NoHelpFileText, MessageButton::Ok);
 
     // The task-list entry: the main window is in the taskbar; where a tray
     // exists, its icon brings the window back.

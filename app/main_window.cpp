@@ -12,7 +12,6 @@
 #include "core/settings.h"
 #include "core/window_texts.h"
 #include "dialogs/calendar_dialog.h"
-#include "dialogs/event_editor.h"
 #include "dialogs/event_list.h"
 #include "dialogs/about_dialog.h"
 #include "platform/help.h"
@@ -44,7 +43,6 @@ private:
 }  // namespace
 
 MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this) {
-    EditEventForAlert = editEventForAlert;
     // A coarse timer may slip past a whole wall-clock minute.
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
@@ -101,6 +99,7 @@ void MainWindow::setVisible(bool visible) {
 }
 
 void MainWindow::tick() {
+    assertMainThread();
     ClockTickInput in;
     in.alwaysOnTop = AppSettings.alwaysOnTop;
     in.clockInterval = AppSettings.clockInterval;
@@ -126,13 +125,15 @@ void MainWindow::tick() {
         Qt::QueuedConnection);
 }
 
-void MainWindow::relabelButtons() {
-    for (const ControlTemplate& c : dialogTemplate().controls)
-        if (!(c.style & NotRelabelled))
-            setItemText(c.id, mnemonicText(AppSettings.language == 1 && c.en != nullptr ? c.en : c.de));
+// The language may have changed in the setup dialog. The title is the
+// clock's, not the template's: it stays.
+void MainWindow::activated(bool) {
+    if (AppSettings.language == labelLanguage_) return;
+    labelLanguage_ = AppSettings.language;
+    const QString clockTitle = windowTitle();
+    relabel(labelLanguage_);
+    setTitle(clockTitle);
 }
-
-void MainWindow::activated(bool) { relabelButtons(); }
 
 void MainWindow::leaveLoops(bool everyLoop) {
     clock_.stop();

@@ -45,7 +45,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void relabelButtons();
     void startClock();
     void leaveLoops(bool everyLoop);
     void storeAndWriteSettings();
@@ -59,6 +58,7 @@ private:
     bool shownOnce_ = false;
     bool hiddenAtStart_ = false;  // "minimise at start" where a tray brings it back
     WindowPos lastPlace_;
+    int labelLanguage_ = 0;  // the buttons are built in German
 };
 
 }  // namespace quillo

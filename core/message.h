@@ -2,6 +2,8 @@
 // which every message box of the program is shown.
 #pragma once
 
+#include <cassert>
+#include <functional>
 #include <string>
 
 namespace quillo {
@@ -34,6 +36,10 @@ public:
 // Installs the port; nullptr drops messages silently.
 void setMessagePort(MessagePort* port);
 
+// Shows a message through the port. On the main thread it returns when the
+// message is answered; from any other thread it is handed over to the main
+// thread and returns at once, so a thread never waits for a box (nor for a
+// main thread that waits for it).
 void showMessage(Owner owner, const std::string& title, const std::string& text,
                  MessageButton button = MessageButton::Ok);
 
@@ -42,5 +48,20 @@ void showMessage(Owner owner, const std::string& title, const std::string& text,
 void showError(Owner owner, const Text& text);
 
 inline constexpr Text ErrorTitle{"FEHLER", "ERROR"};
+
+// The port, the windows and the globals that pass events between them belong
+// to the main thread. The window layer installs, on that thread, how a
+// message from another thread reaches it: queued, `deliver` then runs on the
+// main thread with the owner, or null where the owner has gone meanwhile.
+// Until then (and after nullptr) every thread counts as the main thread.
+using MessageHandOver = void (*)(Owner owner, std::function<void(Owner owner)> deliver);
+void setMessageHandOver(MessageHandOver handOver);
+
+// True on the thread that installed the hand-over, and anywhere before that.
+bool onMainThread();
+
+// In debug builds, stops the program where main-thread state is touched from
+// another thread. Costs nothing in a release build.
+inline void assertMainThread() { assert(onMainThread()); }
 
 }  // namespace quillo

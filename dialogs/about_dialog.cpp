@@ -13,22 +13,14 @@ AboutDialog::AboutDialog(QWidget* owner) : Dialog(AboutDialogTemplate, owner) {}
 
 void AboutDialog::initDialog() {
     centre();
-    // The note speaks only on a display of 256 colours or fewer.
+    // The note speaks only on a display of 256 colours or fewer; emptied
+    // here, relabelling leaves it empty.
     if (DeepColour != 0) setItemText(IdAboutColourNote, QString());
-    relabelTexts();
-}
-
-void AboutDialog::relabelTexts() {
-    const int language = AppSettings.language;
-    for (const ControlTemplate& c : dialogTemplate().controls) {
-        const bool relabelled = c.id == IdAboutNoWarranty || c.id == IdAboutOwnRisk || c.id == IdAboutHelpContents || c.id == IdAboutGettingStarted ||
-                                c.id == IdAboutSetup || (c.id == IdAboutColourNote && DeepColour == 0);
-        if (relabelled) setItemText(c.id, templateText(c.de, c.en, language));
-    }
+    relabel(AppSettings.language);
 }
 
 // The language may have changed in the setup dialog opened from here.
-void AboutDialog::activated(bool) { relabelTexts(); }
+void AboutDialog::activated(bool) { relabel(AppSettings.language); }
 
 void AboutDialog::command(int id) {
     switch (id) {
@@ -38,7 +30,7 @@ void AboutDialog::command(int id) {
         SetupDialog setup(this);
         setup.run();
         // Also when the window system gives the activation elsewhere.
-        relabelTexts();
+        relabel(AppSettings.language);
         break;
     }
     case DidOk: dismiss(1); break;

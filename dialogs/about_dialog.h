@@ -15,9 +15,6 @@ protected:
     void command(int id) override;
     void activated(bool active) override;
     void closeRequest() override {}  // only OK ends it
-
-private:
-    void relabelTexts();
 };
 
 // Shows the about dialog modally, owned by `owner`.

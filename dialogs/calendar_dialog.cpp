@@ -96,6 +96,7 @@ void CalendarDialog::control(int id, Notify notification) {
 }
 
 void runCalendar(QWidget* owner) {
+    assertMainThread();
     if (CalendarOpen == 1) return;
     CalendarDialog calendar(owner);
     calendar.run();

@@ -7,6 +7,7 @@
 #include "core/event_table.h"
 #include "core/settings.h"
 #include "dialogs/event_editor.h"
+#include "dialogs/none_chosen.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "resources/templates_calendar.h"
@@ -14,7 +15,6 @@
 namespace quillo {
 
 namespace {
-constexpr Text NoneChosen{"Kein Termin angewählt!", "No Date choosen!"};
 constexpr std::size_t LineTextLimit = 110;
 }  // namespace
 
@@ -59,6 +59,7 @@ void DayOverviewDialog::storePositionAndClose() {
 }
 
 void DayOverviewDialog::command(int id) {
+    assertMainThread();
     switch (id) {
     case DidOk: storePositionAndClose(); break;
     case IdDayNew:
@@ -69,7 +70,7 @@ void DayOverviewDialog::command(int id) {
         break;
     case IdDayEdit:
         if (!takeSelectedEvent()) {
-            showMessage(ownerOf(this), pick(ErrorTitle), pick(NoneChosen), MessageButton::Cancel);
+            reportNoneChosen(ownerOf(this));
             break;
         }
         runEventEditor(EditMode::Edit, this);
@@ -79,7 +80,7 @@ void DayOverviewDialog::command(int id) {
         break;
     case IdDayDelete:
         if (!takeSelectedEvent()) {
-            showMessage(ownerOf(this), pick(ErrorTitle), pick(NoneChosen), MessageButton::Cancel);
+            reportNoneChosen(ownerOf(this));
             break;
         }
         deleteEvent(ownerOf(this));
@@ -99,6 +100,7 @@ void DayOverviewDialog::control(int id, Notify notification) {
 }
 
 int runDayOverview(QWidget* owner) {
+    assertMainThread();
     DayOverviewDialog overview(owner);
     overview.run();
     return 1;

@@ -239,12 +239,14 @@ void EventEditDialog::command(int id) {
 void EventEditDialog::control(int, Notify) { applyEnablingRules(); }
 
 int runEventEditor(EditMode mode, QWidget* owner) {
+    assertMainThread();
     EventEditDialog editor(mode, owner);
     editor.run();
     return 1;
 }
 
 bool editEventForAlert(QWidget* owner) {
+    assertMainThread();
     EventEditDialog editor(EditMode::Edit, owner);
     editor.run();
     if (!editor.hadRecord()) return false;

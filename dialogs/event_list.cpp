@@ -6,16 +6,13 @@
 #include "core/settings.h"
 #include "dialogs/calendar_dialog.h"
 #include "dialogs/event_editor.h"
+#include "dialogs/none_chosen.h"
 #include "dialogs/search_dialog.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "resources/templates_events.h"
 
 namespace quillo {
-
-namespace {
-constexpr Text NoneChosen{"Kein Termin angewählt!", "No Date choosen!"};
-}  // namespace
 
 EventListDialog::EventListDialog(QWidget* owner) : Dialog(EventListTemplate, owner) {}
 
@@ -40,11 +37,8 @@ void EventListDialog::purgeIfPending() {
     if (PurgePending == 1) deleteEvent(ownerOf(this));
 }
 
-void EventListDialog::noneChosen() {
-    showMessage(ownerOf(this), pick(ErrorTitle), pick(NoneChosen), MessageButton::Cancel);
-}
-
 void EventListDialog::command(int id) {
+    assertMainThread();
     switch (id) {
     case DidOk:
         storeWindowPos(this, AppSettings.listWindowPos);
@@ -75,7 +69,7 @@ void EventListDialog::command(int id) {
     case IdListEdit:
         CurrentIndex = listSelection(IdListLines);
         if (CurrentIndex < 0) {
-            noneChosen();
+            reportNoneChosen(ownerOf(this));
             break;
         }
         runEventEditor(EditMode::Edit, this);
@@ -86,7 +80,7 @@ void EventListDialog::command(int id) {
     case IdListDelete:
         CurrentIndex = listSelection(IdListLines);
         if (CurrentIndex < 0) {
-            noneChosen();
+            reportNoneChosen(ownerOf(this));
             break;
         }
         deleteEvent(ownerOf(this));
@@ -115,6 +109,7 @@ void EventListDialog::control(int id, Notify notification) {
 }
 
 void runEventList(QWidget* owner) {
+    assertMainThread();
     EventListDialog list(owner);
     list.run();
 }

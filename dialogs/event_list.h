@@ -22,7 +22,6 @@ private:
     // `keepView` the selected line and the scrolled position stay.
     void fillEventList(bool keepView = false);
     void purgeIfPending();
-    void noneChosen();
 
     // An alert marks or moves records in place: every line keeps its record.
     TableWatch tableWatch_{this, [this] { fillEventList(true); }};

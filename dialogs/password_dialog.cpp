@@ -81,6 +81,7 @@ void PasswordDialog::command(int id) {
 }
 
 void askPassword(QWidget* owner, std::uint16_t mode, SecretText& entry) {
+    assertMainThread();
     PasswordDialogMode = mode;
     PasswordDialog dialog(owner);
     dialog.run();
@@ -88,6 +89,7 @@ void askPassword(QWidget* owner, std::uint16_t mode, SecretText& entry) {
 }
 
 void runPasswordSequence(QWidget* owner) {
+    assertMainThread();
     SecretText entries[2];
     std::string_view typed[2];
     std::size_t count = 0;

@@ -93,6 +93,7 @@ void SetupDialog::initDialog() {
 }
 
 void SetupDialog::store() {
+    assertMainThread();
     Settings& s = AppSettings;
     for (std::size_t i = 0; i < SaverAnimationCount; ++i) s.saverEnabled[i] = isChecked(SaverCheckBoxIds[i]) ? 1 : 0;
     for (const FlagBox& box : FlagBoxes) s.*box.field = isChecked(box.id) ? 1 : 0;

@@ -24,6 +24,7 @@ TableWatch::TableWatch(QWidget* window, std::function<void()> refill) : window_(
 TableWatch::~TableWatch() { std::erase(watches(), this); }
 
 void TableWatch::tableSaved() {
+    assertMainThread();  // the table and the windows are the main thread's
     // Not inside the due check, which goes on with the table after the save:
     // each window refills once its turn in the event loop comes. The window
     // as the context drops the call when the window is gone by then.

@@ -42,7 +42,25 @@ void waitForKeyboard(QMessageBox* box) {
     wait.exec();
 }
 
+// Runs `deliver` on the main thread from its event loop, with the owner or,
+// where it has gone while the message was on its way, with none. The caller
+// does not wait.
+void queueOnMainThread(Owner owner, std::function<void(Owner owner)> deliver) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    QMetaObject::invokeMethod(
+        app,
+        [owner, deliver = std::move(deliver)] {
+            auto* window = static_cast<QWidget*>(owner);
+            const bool ownerAlive = window != nullptr && QApplication::allWidgets().contains(window);
+            deliver(ownerAlive ? owner : nullptr);
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
+
+void handMessagesToMainThread() { setMessageHandOver(queueOnMainThread); }
 
 void showMessageBox(QWidget* owner, const QString& title, const QString& text, MessageButton button) {
     // The box on top is the one with the keyboard.
@@ -88,21 +106,16 @@ void MessageBoxPort::showMessage(Owner owner, const std::string& title, const st
     if (app == nullptr) return;
     const QString boxTitle = QString::fromStdString(title);
     const QString boxText = QString::fromStdString(text);
-    auto* window = static_cast<QWidget*>(owner);
     if (QThread::currentThread() == app->thread()) {
-        showMessageBox(window, boxTitle, boxText, button);
+        showMessageBox(static_cast<QWidget*>(owner), boxTitle, boxText, button);
         return;
     }
-    // Windows live on the main thread: a message from another thread is
-    // shown there, and the caller waits until it is answered.
-    QMetaObject::invokeMethod(
-        app,
-        [window, boxTitle, boxText, button] {
-            // The owner may have gone while the message was on its way.
-            const bool ownerAlive = window != nullptr && QApplication::allWidgets().contains(window);
-            showMessageBox(ownerAlive ? window : nullptr, boxTitle, boxText, button);
-        },
-        Qt::BlockingQueuedConnection);
+    // Windows live on the main thread. Without the hand-over installed a
+    // message from another thread still comes here: it goes to the main
+    // thread the same way, and the caller does not wait.
+    queueOnMainThread(owner, [boxTitle, boxText, button](Owner shownOwner) {
+        showMessageBox(static_cast<QWidget*>(shownOwner), boxTitle, boxText, button);
+    });
 }
 
 }  // namespace quillo

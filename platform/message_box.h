@@ -13,6 +13,11 @@ namespace quillo {
 // Shows one message box and returns when it is answered. `owner` may be null.
 void showMessageBox(QWidget* owner, const QString& title, const QString& text, MessageButton button);
 
+// Installs, on the calling thread (the one that owns the QApplication), the
+// hand-over of messages from other threads: each is queued to this thread's
+// event loop, and the thread that reported it goes on at once.
+void handMessagesToMainThread();
+
 // The message port of the running program: every core message becomes a
 // message box owned by the window passed as Owner (a QWidget*, or null).
 class MessageBoxPort : public MessagePort {

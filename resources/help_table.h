@@ -7,8 +7,6 @@
 
 namespace quillo {
 
-inline constexpr int HelpTableResource = 124;
-
 // Pages of "Quillo!.hlp".
 inline constexpr int HelpPageGettingStartedDe = 20000;  // also the main window's page
 inline constexpr int HelpPageGettingStartedEn = 20001;

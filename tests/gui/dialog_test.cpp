@@ -21,10 +21,13 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <iterator>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -766,6 +769,35 @@ private slots:
                                     QString::number(QMessageBox::NoIcon), QString::number(Qt::PlainText),
                                     QString::number(owned ? Qt::WindowModal : Qt::ApplicationModal),
                                     QString::number(owned)}));
+    }
+
+    // A thread reports a message while the main thread waits for it to end,
+    // as the saver's end waits for its animation: the thread goes on at once,
+    // and the box comes up once the main thread's loop runs again.
+    void aMessageFromAnotherThreadLeavesThatThreadFree() {
+        handMessagesToMainThread();
+        MessageBoxPort port;
+        setMessagePort(&port);
+        std::promise<void> reported;
+        std::future<void> returned = reported.get_future();
+        std::thread worker([&reported] {
+            showMessage(nullptr, "FEHLER", "Kein Bild!");
+            reported.set_value();
+        });
+        struct Ending {
+            std::thread& worker;
+            ~Ending() {
+                if (worker.joinable()) worker.join();
+                setMessagePort(nullptr);
+                setMessageHandOver(nullptr);
+            }
+        } ending{worker};
+        // The main thread waits without running its loop.
+        const bool returnedAtOnce = returned.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        QStringList seen;
+        answerModal([&](QMessageBox* box) { seen << box->windowTitle() << box->text(); });
+        QTRY_COMPARE(seen, (QStringList{"FEHLER", "Kein Bild!"}));
+        QVERIFY(returnedAtOnce);
     }
 };
 

@@ -554,6 +554,24 @@ private slots:
         });
     }
 
+    // An alert made with no main window behind it: Move/edit still opens the
+    // editor on the alert's record.
+    void moveEditWithoutAMainWindowOpensTheEditor() {
+        writeEvents({makeEvent("eins", 1, 1, 2001), makeEvent("Zahnarzt", 12, 5, 1998, 14, 30)});
+        loadEvents(nullptr);
+        AlertInfo info;
+        info.text = "Zahnarzt";
+        info.index = 1;
+        EventAlertDialog alert(info, nullptr);
+        QString edited;
+        onModal<EventEditDialog>([&edited](EventEditDialog& editor) {
+            edited = editor.itemText(IdEditText);
+            click(editor, DidCancel);
+        });
+        runWith<EventAlertDialog>(alert, [](EventAlertDialog& a) { click(a, IdAlertMoveEdit); });
+        QCOMPARE(edited, QString("Zahnarzt"));
+    }
+
     void moveEditFromTheAlert_data() {
         QTest::addColumn<int>("answer");
         QTest::newRow("OK stores the edit") << DidOk;
@@ -561,7 +579,6 @@ private slots:
     }
     void moveEditFromTheAlert() {
         QFETCH(int, answer);
-        EditEventForAlert = editEventForAlert;
         const EventRecord first = makeEvent("eins", 1, 1, 2001);
         const EventRecord due = makeEvent("Zahnarzt", 12, 5, 1998, 14, 30);
         writeEvents({first, due});
@@ -598,7 +615,6 @@ private slots:
     }
 
     void moveEditLeavesTheTableWhenTheEditorHasNoRecord() {
-        EditEventForAlert = editEventForAlert;
         writeEvents({makeEvent("eins", 1, 1, 2001), makeEvent("zwei", 2, 2, 2002), makeEvent("drei", 3, 3, 2003)});
         loadEvents(nullptr);
         const std::vector<EventRecord> table = EventTable;

@@ -500,7 +500,6 @@ private slots:
         AppSettings.listAtStart = 0;
         MainWindow window;
         window.open();
-        QVERIFY(EditEventForAlert);  // the alert's Move/edit reaches the editor
         bool opened = false;
         onModal<EventListDialog>([&](EventListDialog& d) {
             opened = true;
