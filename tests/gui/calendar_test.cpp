@@ -23,7 +23,7 @@
 #include "resources/templates.h"
 #include "resources/templates_calendar.h"
 #include "resources/templates_events.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 Q_DECLARE_METATYPE(quillo::EventRecord)
 
@@ -52,17 +52,6 @@ EventRecord onSundays(const char* text) {
     return r;
 }
 
-EventRecord wholeDay(EventRecord r) {
-    r.wholeDay = 1;
-    r.hour = r.minute = 0;
-    return r;
-}
-
-EventRecord marked(EventRecord r) {
-    r.deleted = 1;
-    return r;
-}
-
 // The day numbers of the enabled cells, column by column.
 QList<int> enabledDays(Dialog& d) {
     QList<int> days;
@@ -81,52 +70,17 @@ ValueSetCell cellOf(Dialog& d, int day) {
     return {};
 }
 
-QPoint centreOf(Dialog& d, ValueSetCell cell) {
-    const QWidget* grid = d.item(IdCalendarGrid);
-    return {(2 * cell.column - 1) * grid->width() / 12, (2 * cell.row - 1) * grid->height() / 14};
+// The middle of the cell that shows `day`, in a grid of 7 weekdays by 6 weeks.
+QPoint centreOfDay(Dialog& d, int day) {
+    const ValueSetCell cell = cellOf(d, day);
+    return cellCentre(d.item(IdCalendarGrid), 7, 6, cell.row, cell.column);
 }
 
-void doubleClickDay(Dialog& d, int day) {
-    QWidget* grid = d.item(IdCalendarGrid);
-    const QPoint at = centreOf(d, cellOf(d, day));
-    QTest::mouseClick(grid, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid, Qt::LeftButton, {}, at);
-}
+void doubleClickDay(Dialog& d, int day) { doubleClick(d.item(IdCalendarGrid), centreOfDay(d, day)); }
 
-QStringList linesOf(Dialog& d) {
-    QStringList lines;
-    for (int i = 0; i < d.listCount(IdDayLines); ++i) lines << d.listItemText(IdDayLines, i);
-    return lines;
-}
+QStringList linesOf(Dialog& d) { return guitest::linesOf(d, IdDayLines); }
 
-QAbstractItemView* linesView(Dialog& d) { return qobject_cast<QAbstractItemView*>(d.item(IdDayLines)); }
-
-QPoint lineCentre(Dialog& d, int index) {
-    QAbstractItemView* list = linesView(d);
-    return list->visualRect(list->model()->index(index, 0)).center();
-}
-
-void clickLine(Dialog& d, int index) {
-    QTest::mouseClick(linesView(d)->viewport(), Qt::LeftButton, {}, lineCentre(d, index));
-}
-
-// Answers every alert as `answer` says (1 deletes), after `change` did to
-// the table what the alert's Move/edit does.
-class AnsweringPresenter : public AlertPresenter {
-public:
-    AnsweringPresenter(int answer, std::function<void(EventRecord&)> change)
-        : answer_(answer), change_(std::move(change)) {}
-    int presentAlert(const AlertInfo& info) override {
-        if (change_) change_(EventTable[static_cast<std::size_t>(info.index)]);
-        return answer_;
-    }
-    void launchProgram(const std::string&) override {}
-    void beepSweep() override {}
-
-private:
-    int answer_;
-    std::function<void(EventRecord&)> change_;
-};
+void clickLine(Dialog& d, int index) { guitest::clickLine(d, IdDayLines, index); }
 
 using CalendarAct = std::function<void(CalendarDialog&)>;
 
@@ -305,7 +259,7 @@ private slots:
             });
             if (byKey) {
                 QWidget* grid = d.item(IdCalendarGrid);
-                QTest::mouseClick(grid, Qt::LeftButton, {}, centreOf(d, cellOf(d, 15)));
+                QTest::mouseClick(grid, Qt::LeftButton, {}, centreOfDay(d, 15));
                 QTest::keyClick(grid, Qt::Key_Return);
             } else {
                 doubleClickDay(d, 15);
@@ -446,7 +400,7 @@ private slots:
         writeEvents({makeEvent("kurz", 17, 5, 2001, 9, 0), makeEvent(longText.c_str(), 17, 5, 2001, 10, 0),
                      wholeDay(makeEvent("Urlaub", 17, 5, 2001))});
         runOverviewOf(17, 5, 2001, [&](DayOverviewDialog& d) {
-            QAbstractItemView* list = linesView(d);
+            QAbstractItemView* list = listView(d, IdDayLines);
             QCOMPARE(list->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
             QVERIFY(QFontInfo(list->font()).fixedPitch());
             const QFontMetrics metrics(list->font());
@@ -510,10 +464,10 @@ private slots:
                 click(e, DidOk);
             });
             clickLine(d, 0);
-            QAbstractItemView* list = linesView(d);
+            QAbstractItemView* list = listView(d, IdDayLines);
             if (way == "edit") click(d, IdDayEdit);
             if (way == "enter") QTest::keyClick(list, Qt::Key_Return);
-            if (way == "double-click") QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, lineCentre(d, 0));
+            if (way == "double-click") QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, lineCentre(d, IdDayLines, 0));
             QVERIFY(!d.isVisible());
         });
         QCOMPARE(edited, QString("five"));

@@ -3,8 +3,6 @@
 // set, placing windows in screen coordinates from the bottom, message boxes.
 #include "platform/dialog.h"
 
-#include <QtTest/qtestspontaneevent.h>
-
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -29,8 +27,10 @@
 
 #include "platform/message_box.h"
 #include "platform/screen.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
+using namespace quillo::guitest;
 
 namespace {
 
@@ -127,34 +127,6 @@ protected:
     void activated(bool active) override { activations << active; }
     void closeRequest() override { log << "close request"; }
 };
-
-// Keys go where the user's keys go: to the widget with the focus.
-void press(QWidget* fallback, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target != nullptr ? target : fallback, key, modifiers);
-}
-
-// The title bar's close button or Alt+F4: the window system's close event.
-bool closeFromWindowManager(QWidget* w) {
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    QApplication::sendEvent(w->windowHandle(), &close);
-    return close.isAccepted();
-}
-
-// A double-click as the window system delivers it: press, release, press
-// reported as a double-click, release.
-void doubleClick(QWidget* w, QPoint at) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-}
-
-// Centre of cell (row, column), counted from 1, of a grid widget.
-QPoint cellCentre(const QWidget* grid, int rows, int columns, int row, int column) {
-    return QPoint((2 * column - 1) * grid->width() / (2 * columns),
-                  (2 * row - 1) * grid->height() / (2 * rows));
-}
 
 // Answers the next modal box: `inspect` looks at it, then its first button is clicked.
 void answerModal(std::function<void(QMessageBox*)> inspect) {
@@ -290,7 +262,7 @@ private slots:
     void mnemonicKeyClicksTheControl() {
         TestDialog d;
         QVERIFY(shown(d));
-        press(&d, Qt::Key_T, Qt::AltModifier);
+        pressKey(Qt::Key_T, Qt::AltModifier, &d);
         QTRY_VERIFY(d.isChecked(IdSound));
         QCOMPARE(d.log, (QStringList{"init", "control 30 Clicked"}));
     }
@@ -300,7 +272,7 @@ private slots:
         d.dismissOn = {DidOk};
         QStringList seen;
         QTimer::singleShot(0, &d, [&] {
-            press(&d, Qt::Key_Escape);
+            pressKey(Qt::Key_Escape, Qt::NoModifier, &d);
             seen << QString("escape: open %1").arg(d.isVisible());
             QDialog& base = d;  // as other code would call them
             base.reject();
@@ -388,7 +360,7 @@ private slots:
         d.item(focus)->setFocus();
         QCOMPARE(QApplication::focusWidget(), d.item(focus));
         d.log.clear();
-        press(&d, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        pressKey(Qt::Key(key), Qt::NoModifier, &d);
         QCOMPARE(d.log, log);
         QVERIFY(d.isVisible());
     }
@@ -398,7 +370,7 @@ private slots:
         QVERIFY(shown(d));
         d.item(DidCancel)->setFocus();
         d.log.clear();
-        press(&d, Qt::Key_Space);
+        pressKey(Qt::Key_Space, Qt::NoModifier, &d);
         QCOMPARE(d.log, QStringList{"command 2"});
     }
 
@@ -560,7 +532,7 @@ private slots:
         QCOMPARE(d.valueSetSelection(IdGrid), (ValueSetCell{2, 5}));
         QTest::keyClick(grid, Qt::Key_Down);  // nothing enabled below: stays
         QCOMPARE(d.valueSetSelection(IdGrid), (ValueSetCell{2, 5}));
-        press(grid, Qt::Key_Return);
+        pressKey(Qt::Key_Return, Qt::NoModifier, grid);
         QCOMPARE(d.log, (QStringList{"control 80 Selected", "control 80 Enter"}));
 
         d.log.clear();
@@ -574,7 +546,7 @@ private slots:
         QCOMPARE(d.valueSetSelection(IdGrid), (ValueSetCell{6, 1}));
         d.log.clear();
         grid->setFocus();
-        press(grid, Qt::Key_Return);
+        pressKey(Qt::Key_Return, Qt::NoModifier, grid);
         doubleClick(grid, at(6, 1));
         QCOMPARE(d.log, QStringList{});
         QVERIFY(d.isVisible());
@@ -702,7 +674,7 @@ private slots:
         QVERIFY(shown(d));
         QCOMPARE(d.activations, QList<bool>{true});
         d.item(IdText)->setFocus();
-        press(&d, Qt::Key_F1);
+        pressKey(Qt::Key_F1, Qt::NoModifier, &d);
         QCOMPARE(helpFor, QList<int>{1900});
 
         TestDialog other;

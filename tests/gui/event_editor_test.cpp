@@ -14,7 +14,7 @@
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_events.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
 using namespace quillo::guitest;

@@ -30,56 +30,21 @@
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_setup.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
+using guitest::click;
+using guitest::textOf;
 
 namespace {
 
 // Runs `dialog` modally; `act` runs once it is on the screen. A failed check
 // inside `act` leaves it early; the dialog is then ended with -1.
 int runWith(Dialog& dialog, std::function<void()> act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] {
+    return guitest::runAtFirstTurn(dialog, [&] {
         act();
         if (dialog.isVisible()) dialog.dismiss(-1);
     });
-    return dialog.run();
-}
-
-QString textOf(const Dialog& d, int id) {
-    if (auto* label = qobject_cast<QLabel*>(d.item(id))) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(d.item(id))) return button->text();
-    if (auto* group = qobject_cast<QGroupBox*>(d.item(id))) return group->title();
-    return {};
-}
-
-// A click where the user clicks: on the indicator of a check box or radio
-// button (most corner buttons have no text), in the middle of a push button.
-void click(const Dialog& d, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(d.item(id));
-    QVERIFY2(button != nullptr, qPrintable(QString("no button %1").arg(id)));
-    QPoint at = button->rect().center();
-    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
-        at = button->style()
-                 ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option,
-                                  button)
-                 .center();
-    }
-    QTest::mouseClick(button, Qt::LeftButton, {}, at);
-}
-
-// Types `text` into `w` key by key, letters beyond ASCII included.
-void type(QWidget* w, const QString& text) {
-    for (const QChar ch : text) {
-        const int key = ch.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
 }
 
 void keys(const Dialog& d, int id, Qt::Key key, int times) {
@@ -243,7 +208,7 @@ struct PasswordTyper {
         auto* field = qobject_cast<QLineEdit*>(dialog->item(IdPasswordEntry));
         const QString entry = next_ < entries_.size() ? entries_[next_] : QString();
         ++next_;
-        type(field, entry);
+        guitest::typeKeys(field, entry);
         shownLengths << field->text().size();
         QTest::keyClick(field, Qt::Key_Return);
     }
@@ -672,9 +637,9 @@ private slots:
             // The text does not move while it grows, so no copy of its
             // beginning is left behind in freed memory.
             const QChar* buffer = field->text().constData();
-            type(field, "Zw\u00f6lf Zeichen+");
+            guitest::typeKeys(field, "Zw\u00f6lf Zeichen+");
             QTest::keyClick(field, Qt::Key_Backspace);
-            type(field, "Sechs!");
+            guitest::typeKeys(field, "Sechs!");
             QCOMPARE(field->text().constData(), buffer);
             QTest::keyClick(field, Qt::Key_Escape);
             QVERIFY(guitest::staysOpenOnClose(&dialog));

@@ -1,24 +1,34 @@
-// Shared by the window tests of the event list and the editor: the event and
-// settings files of the working directory, recorded messages, and driving a
-// modal dialog that the code under test opens.
+// What the window tests share: the event and settings files of the working
+// directory, recorded messages, running a dialog modally or waiting for one
+// that the code under test opens, and clicks and keys as the user gives them.
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "core/due_check.h"
 #include "core/event_record.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
@@ -120,6 +130,35 @@ inline EventRecord makeEvent(const char* cp850Text, int day, int month, int year
     return r;
 }
 
+inline EventRecord marked(EventRecord r) {
+    r.deleted = 1;
+    return r;
+}
+
+inline EventRecord wholeDay(EventRecord r) {
+    r.wholeDay = 1;
+    r.hour = r.minute = 0;
+    return r;
+}
+
+// Answers every alert of the due check as `answer` says: 1 deletes; a
+// `change` is what the alert's Move/edit does to the table before it closes.
+class AnsweringPresenter : public AlertPresenter {
+public:
+    AnsweringPresenter(int answer, std::function<void(EventRecord&)> change)
+        : answer_(answer), change_(std::move(change)) {}
+    int presentAlert(const AlertInfo& info) override {
+        if (change_) change_(EventTable[static_cast<std::size_t>(info.index)]);
+        return answer_;
+    }
+    void launchProgram(const std::string&) override {}
+    void beepSweep() override {}
+
+private:
+    int answer_;
+    std::function<void(EventRecord&)> change_;
+};
+
 // The polls of onModal that have not found their dialog yet.
 inline std::vector<QPointer<QTimer>>& pendingPolls() {
     static std::vector<QPointer<QTimer>> polls;
@@ -152,34 +191,115 @@ void onModal(std::function<void(T&)> act) {
     poll->start();
 }
 
-// Runs `dialog` modally with `act` once it is on the screen.
-template <class T>
-int runWith(T& dialog, std::function<void(T&)> act) {
-    onModal<T>(std::move(act));
+// Calls `act` with the dialog, or without it where it takes nothing.
+template <class T, class Act>
+void actOn(T& dialog, Act& act) {
+    if constexpr (std::is_invocable_v<Act&, T&>)
+        act(dialog);
+    else
+        act();
+}
+
+// Runs `dialog` modally with `act` once it is the active modal window;
+// `act` ends it.
+template <class T, class Act>
+int runWith(T& dialog, Act act) {
+    onModal<T>([act](T& d) mutable { actOn(d, act); });
     return dialog.run();
 }
 
-inline void click(Dialog& d, int id) {
+// Runs `dialog` modally with `act` at the first turn of its loop: shown,
+// but before the events that follow its showing (the window system's frame
+// among them) have come in. Whatever `act` leaves open after a failed check
+// is closed.
+template <class T, class Act>
+int runAtFirstTurn(T& dialog, Act act) {
+    QTimer::singleShot(0, &dialog, [&dialog, act]() mutable {
+        actOn(dialog, act);
+        if (dialog.isVisible() && QTest::currentTestFailed()) dialog.dismiss(0);
+    });
+    return dialog.run();
+}
+
+// The text a static, button or group box shows.
+inline QString textOf(const Dialog& d, int id) {
+    if (auto* label = qobject_cast<QLabel*>(d.item(id))) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(d.item(id))) return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(d.item(id))) return group->title();
+    return {};
+}
+
+// A click where the user clicks: on the indicator of a check box or radio
+// button (most corner buttons have no text), in the middle of a push button.
+inline void click(const Dialog& d, int id) {
     auto* button = qobject_cast<QAbstractButton*>(d.item(id));
-    if (button == nullptr) qFatal("no button %d", id);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(button != nullptr, qPrintable(QString("no button %1").arg(id)));
+    QPoint at = button->rect().center();
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+        at = button->style()
+                 ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option,
+                                  button)
+                 .center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 // Runs `dialog` modally, lets `act` work it and presses OK if it is still open.
-template <class T>
-void runThenOk(T& dialog, const std::function<void(T&)>& act) {
-    runWith<T>(dialog, [&](T& d) {
-        act(d);
+template <class T, class Act>
+void runThenOk(T& dialog, Act act) {
+    runWith(dialog, [&](T& d) {
+        actOn(d, act);
         if (d.isVisible()) click(d, DidOk);
     });
 }
 
-// Replaces what a spin button or an entry field holds by typing `text`.
-inline void typeInto(Dialog& d, int id, const QString& text) {
-    QWidget* w = d.item(id);
-    w->setFocus();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w, Qt::Key_Delete);
+// A double-click as the window system delivers it: press, release, press
+// reported as a double-click, release.
+inline void doubleClick(QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+// Centre of cell (row, column), counted from 1, of a grid widget.
+inline QPoint cellCentre(const QWidget* grid, int rows, int columns, int row, int column) {
+    return QPoint((2 * column - 1) * grid->width() / (2 * columns), (2 * row - 1) * grid->height() / (2 * rows));
+}
+
+// The lines of list box `list`.
+inline QStringList linesOf(const Dialog& d, int list) {
+    QStringList lines;
+    for (int i = 0; i < d.listCount(list); ++i) lines << d.listItemText(list, i);
+    return lines;
+}
+
+inline QAbstractItemView* listView(const Dialog& d, int list) {
+    return qobject_cast<QAbstractItemView*>(d.item(list));
+}
+
+inline QPoint lineCentre(const Dialog& d, int list, int index) {
+    QAbstractItemView* view = listView(d, list);
+    return view->visualRect(view->model()->index(index, 0)).center();
+}
+
+inline void clickLine(const Dialog& d, int list, int index) {
+    QTest::mouseClick(listView(d, list)->viewport(), Qt::LeftButton, {}, lineCentre(d, list, index));
+}
+
+inline void doubleClickLine(const Dialog& d, int list, int index) {
+    QWidget* viewport = listView(d, list)->viewport();
+    const QPoint at = lineCentre(d, list, index);
+    // The view takes a double click only on the line its last press was on.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+}
+
+// Types `text` into `w` key by key, letters beyond ASCII included.
+inline void typeKeys(QWidget* w, const QString& text) {
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80) {
             QTest::keyClick(w, ch.toLatin1());
@@ -193,11 +313,23 @@ inline void typeInto(Dialog& d, int id, const QString& text) {
     }
 }
 
-// A key as the user presses it: to the widget with the keyboard focus.
-inline void pressKey(Qt::Key key) {
+// Replaces what a spin button or an entry field holds by typing `text`.
+inline void typeInto(Dialog& d, int id, const QString& text) {
+    QWidget* w = d.item(id);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    typeKeys(w, text);
+}
+
+// A key as the user presses it: to the widget with the keyboard focus, or
+// to `fallback` where none has it. Enter is the keypad's.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* fallback = nullptr) {
     QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) target = fallback;
     if (target == nullptr) qFatal("no widget has the keyboard focus");
-    QTest::keyClick(target, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (key == Qt::Key_Enter) modifiers |= Qt::KeypadModifier;
+    QTest::keyClick(target, key, modifiers);
 }
 
 // Presses Tab until control `id` of the active dialog `d` has the focus.
