@@ -130,6 +130,18 @@ inline EventRecord makeEvent(const char* cp850Text, int day, int month, int year
     return r;
 }
 
+inline EventRecord yearlyOn(const char* cp850Text, int day, int month, int hour, int minute) {
+    EventRecord r = makeEvent(cp850Text, day, month, 0, hour, minute);
+    r.everyYear = 1;
+    return r;
+}
+
+inline EventRecord monthlyOn(const char* cp850Text, int day, int hour, int minute) {
+    EventRecord r = makeEvent(cp850Text, day, 0, 0, hour, minute);
+    r.everyMonth = 1;
+    return r;
+}
+
 inline EventRecord marked(EventRecord r) {
     r.deleted = 1;
     return r;
