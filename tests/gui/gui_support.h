@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -34,7 +35,9 @@
 #include "core/file_io.h"
 #include "core/message.h"
 #include "core/settings.h"
+#include "dialogs/password_dialog.h"
 #include "platform/dialog.h"
+#include "platform/screen.h"
 
 namespace quillo::guitest {
 
@@ -57,6 +60,15 @@ public:
     std::vector<Shown> shown;
 };
 
+// Records message boxes as lines "TITLE|text|Ok" (or "|Cancel").
+class LineRecorder : public MessagePort {
+public:
+    void showMessage(Owner, const std::string& title, const std::string& text, MessageButton button) override {
+        shown << QString::fromStdString(title + "|" + text + (button == MessageButton::Cancel ? "|Cancel" : "|Ok"));
+    }
+    QStringList shown;
+};
+
 // Each test starts in the temporary directory with none of the program's
 // files and the shared state as the program has it before it reads anything.
 inline void startAfresh(const QString& dir) {
@@ -73,6 +85,20 @@ inline void startAfresh(const QString& dir) {
     CurrentIndex = 0;
     PurgePending = 0;
     SharedText[0] = '\0';
+}
+
+// The tests of the setup, password and about dialogs start in `dir`
+// without the program's files, with the initial settings, a 1024 x 768
+// screen of more than 256 colours and the password dialog set to unlock.
+inline void startSetupAfresh(const QString& dir) {
+    QDir::setCurrent(dir);
+    QFile::remove(SettingsFileName);
+    QFile::remove(EventFileName);
+    AppSettings = Settings{};
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    DeepColour = 1;
+    PasswordDialogMode = PasswordModeUnlock;
 }
 
 inline QByteArray bytesOf(const std::vector<EventRecord>& records) {
@@ -110,13 +136,22 @@ inline void writeSettingsFile(const Settings& s) {
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-inline Settings readSettingsFile() {
+inline QByteArray settingsFile() {
     QFile file(SettingsFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The settings that the bytes of a settings file hold.
+inline Settings decoded(const QByteArray& bytes) {
     Settings s;
-    if (!file.open(QIODevice::ReadOnly)) return s;
-    const QByteArray bytes = file.readAll();
     decodeSettings(s, {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
     return s;
+}
+
+inline Settings readSettingsFile() {
+    QFile file(SettingsFileName);
+    if (!file.open(QIODevice::ReadOnly)) return Settings{};
+    return decoded(file.readAll());
 }
 
 inline EventRecord makeEvent(const char* cp850Text, int day, int month, int year, int hour = 0, int minute = 0) {
@@ -258,6 +293,37 @@ inline void click(const Dialog& d, int id) {
     }
     QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
+
+// Runs `dialog` modally with `act` at the first turn of its loop and ends
+// it with `result` if it is still open afterwards.
+template <class T, class Act>
+int runThenEnd(T& dialog, Act act, int result = -1) {
+    return runAtFirstTurn(dialog, [&](T& d) {
+        actOn(d, act);
+        if (d.isVisible()) d.dismiss(result);
+    });
+}
+
+// Answers every modal dialog that comes up while it lives, once, from the
+// event loop (so an answer may open a dialog of its own).
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->property("answered").toBool()) return;
+            modal->setProperty("answered", true);
+            QPointer<QWidget> target = modal;
+            QMetaObject::invokeMethod(
+                qApp, [this, target] { if (target) answer_(target); }, Qt::QueuedConnection);
+        });
+        timer_.start(10);
+    }
+
+private:
+    std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+};
 
 // Runs `dialog` modally, lets `act` work it and presses OK if it is still open.
 template <class T, class Act>
