@@ -46,19 +46,12 @@ class DayOverviewTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        guitest::startAfresh(dir_.path());
         CalendarOpen = 0;
         NewEventDatePreset = 0;
         today = clockReadingAt(12, 5, 2001, 14, 30);
-        setClock([] { return today; });
-        setMessagePort(&messages_);
-        messages_.shown.clear();
-        readScreenFacts();
+        startWindowTest(dir_.path(), [] { return today; }, messages_);
     }
-    void cleanup() {
-        cancelPendingPolls();
-        setMessagePort(nullptr);
-    }
+    void cleanup() { endWindowTest(); }
 
     void overviewListsTheEventsOfTheDayInFileOrder_data() {
         QTest::addColumn<int>("language");

@@ -53,16 +53,9 @@ class EventListTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        guitest::startAfresh(dir_.path());
-        setClock([] { return now(); });
-        setMessagePort(&messages_);
-        messages_.shown.clear();
-        readScreenFacts();
+        startWindowTest(dir_.path(), [] { return now(); }, messages_);
     }
-    void cleanup() {
-        cancelPendingPolls();
-        setMessagePort(nullptr);
-    }
+    void cleanup() { endWindowTest(); }
 
     void showsEveryRecordAsALineInFileOrder_data() {
         QTest::addColumn<int>("language");

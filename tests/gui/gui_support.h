@@ -29,12 +29,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/due_check.h"
 #include "core/event_record.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
 #include "core/message.h"
 #include "core/settings.h"
+#include "dialogs/event_editor.h"
 #include "dialogs/password_dialog.h"
 #include "platform/dialog.h"
 #include "platform/screen.h"
@@ -85,6 +87,16 @@ inline void startAfresh(const QString& dir) {
     CurrentIndex = 0;
     PurgePending = 0;
     SharedText[0] = '\0';
+}
+
+// The start of a test of the event windows: afresh in `dir`, "now" read
+// from `clock`, messages recorded by `messages`, the screen as it is.
+inline void startWindowTest(const QString& dir, std::function<ClockReading()> clock, Recorder& messages) {
+    startAfresh(dir);
+    setClock(std::move(clock));
+    setMessagePort(&messages);
+    messages.shown.clear();
+    readScreenFacts();
 }
 
 // The tests of the setup, password and about dialogs start in `dir`
@@ -218,6 +230,12 @@ inline void cancelPendingPolls() {
     pendingPolls().clear();
 }
 
+// The end of a test of the event windows.
+inline void endWindowTest() {
+    cancelPendingPolls();
+    setMessagePort(nullptr);
+}
+
 // Runs `act` on the next dialog of type T that is the active modal window.
 // Whatever `act` leaves open (a failed check returns early) is closed, so a
 // failing test does not hang.
@@ -276,6 +294,9 @@ inline QString textOf(const Dialog& d, int id) {
     return {};
 }
 
+// What the dialog's code reads as the control's text.
+inline QString labelOf(const Dialog& d, int id) { return d.itemText(id); }
+
 // A click where the user clicks: on the indicator of a check box or radio
 // button (most corner buttons have no text), in the middle of a push button.
 inline void click(const Dialog& d, int id) {
@@ -332,6 +353,23 @@ void runThenOk(T& dialog, Act act) {
         actOn(d, act);
         if (d.isVisible()) click(d, DidOk);
     });
+}
+
+// What a test does to an editor's controls.
+using Drive = std::function<void(EventEditDialog&)>;
+
+// Opens the editor in `mode`, lets `drive` work the controls and presses OK
+// (which `drive` may have done itself). Gives whether the editor closed.
+inline bool editAndOk(EditMode mode, const Drive& drive) {
+    EventEditDialog editor(mode, nullptr);
+    bool closed = true;
+    runWith<EventEditDialog>(editor, [&](EventEditDialog& d) {
+        drive(d);
+        if (d.isVisible()) click(d, DidOk);
+        closed = !d.isVisible();
+        if (!closed) click(d, DidCancel);
+    });
+    return closed;
 }
 
 // A double-click as the window system delivers it: press, release, press
