@@ -46,8 +46,6 @@ class DayOverviewTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        CalendarOpen = 0;
-        NewEventDatePreset = 0;
         today = clockReadingAt(12, 5, 2001, 14, 30);
         startWindowTest(dir_.path(), [] { return today; }, messages_);
     }

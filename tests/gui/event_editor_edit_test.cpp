@@ -32,7 +32,6 @@ class EventEditorEditTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        NewEventDatePreset = 0;
         startWindowTest(dir_.path(), [] { return now(); }, messages_);
     }
     void cleanup() { endWindowTest(); }

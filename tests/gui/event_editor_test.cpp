@@ -47,7 +47,6 @@ class EventEditorTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        NewEventDatePreset = 0;
         RefusedCharacterSignal = [] { ++Refused; };
         startWindowTest(dir_.path(), [] { return now(); }, messages_);
     }

@@ -36,9 +36,11 @@
 #include "core/file_io.h"
 #include "core/message.h"
 #include "core/settings.h"
+#include "dialogs/calendar_dialog.h"
 #include "dialogs/event_editor.h"
 #include "dialogs/password_dialog.h"
 #include "platform/dialog.h"
+#include "platform/help.h"
 #include "platform/screen.h"
 
 namespace quillo::guitest {
@@ -87,6 +89,8 @@ inline void startAfresh(const QString& dir) {
     CurrentIndex = 0;
     PurgePending = 0;
     SharedText[0] = '\0';
+    CalendarOpen = 0;
+    NewEventDatePreset = 0;
 }
 
 // The start of a test of the event windows: afresh in `dir`, "now" read
@@ -101,8 +105,9 @@ inline void startWindowTest(const QString& dir, std::function<ClockReading()> cl
 
 // The tests of the setup, password and about dialogs start in `dir`
 // without the program's files, with the initial settings, a 1024 x 768
-// screen of more than 256 colours and the password dialog set to unlock.
-inline void startSetupAfresh(const QString& dir) {
+// screen of more than 256 colours, the password dialog set to unlock and
+// messages recorded by `messages`; they end without the help viewer.
+inline void startSetupAfresh(const QString& dir, LineRecorder& messages) {
     QDir::setCurrent(dir);
     QFile::remove(SettingsFileName);
     QFile::remove(EventFileName);
@@ -111,6 +116,13 @@ inline void startSetupAfresh(const QString& dir) {
     ScreenHeight = 768;
     DeepColour = 1;
     PasswordDialogMode = PasswordModeUnlock;
+    setMessagePort(&messages);
+    messages.shown.clear();
+}
+
+inline void endSetupTest() {
+    setMessagePort(nullptr);
+    closeHelp();
 }
 
 inline QByteArray bytesOf(const std::vector<EventRecord>& records) {

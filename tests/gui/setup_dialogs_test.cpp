@@ -151,14 +151,9 @@ private slots:
 
     void init() {
         QVERIFY(dir_.isValid());
-        guitest::startSetupAfresh(dir_.path());
-        setMessagePort(&messages_);
-        messages_.shown.clear();
+        guitest::startSetupAfresh(dir_.path(), messages_);
     }
-    void cleanup() {
-        setMessagePort(nullptr);
-        closeHelp();
-    }
+    void cleanup() { guitest::endSetupTest(); }
 
     // --- setup: opening and Cancel -----------------------------------------
 
