@@ -8,13 +8,20 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "platform/dialog_template.h"
+#include "platform/value_set.h"
 
 class QTimer;
 
 namespace quillo {
+
+class Control;
+class LineList;
+class SpinBox;
 
 // Notifications a control sends to Dialog::control.
 enum class Notify {
@@ -22,14 +29,6 @@ enum class Notify {
     Changed,      // spin button value or entry text changed
     Selected,     // list box, drop-down or value-set selection changed
     Enter,        // Enter or double-click in a list box or value set
-};
-
-// A cell of a value set; rows and columns count from 1, row 0 means none.
-struct ValueSetCell {
-    int row = 0;
-    int column = 0;
-
-    bool operator==(const ValueSetCell&) const = default;
 };
 
 class Dialog : public QDialog {
@@ -127,13 +126,16 @@ protected:
 private:
     void buildControls();
     QRect unitRect(int x, int y, int cx, int cy) const;
-    const ControlTemplate* controlTemplate(int id) const;
-    void applyTemplateText(const ControlTemplate& c, int language);
-    int focusedItem() const;
-    int defaultButton() const;
+    Control* controlOf(int id) const;  // nullptr for an id the template lacks
+    LineList* linesOf(int id) const;   // list boxes and drop-downs
+    SpinBox* spinOf(int id) const;
+    ValueSet* valueSetOf(int id) const;
+    Control* focusedControl() const;
+    Control* defaultButton() const;
 
     const DialogTemplate& templ_;
-    std::map<int, QWidget*> items_;
+    std::map<int, std::unique_ptr<Control>> controls_;
+    std::unordered_map<const QWidget*, Control*> byWidget_;  // for the control with the focus
     std::set<int> textSetByCode_;  // ids whose text relabel leaves alone
     bool initialised_ = false;
     bool dismissing_ = false;

@@ -19,9 +19,11 @@
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "resources/templates.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
+using guitest::runAtFirstTurn;
+using guitest::textOf;
 
 namespace {
 
@@ -29,22 +31,6 @@ ClockReading may12At1430() { return clockReadingAt(12, 5, 1998, 14, 30); }
 
 // The clock of the tests that let the main window tick.
 ClockReading TickingNow;
-
-// Runs `dialog` modally; `act` runs once it is on the screen.
-// A failed check leaves it open: it is then closed, so the test goes on.
-int runWith(Dialog& dialog, std::function<void()> act) {
-    QTimer::singleShot(0, [&dialog, act] {
-        act();
-        if (dialog.isVisible() && QTest::currentTestFailed()) dialog.dismiss(0);
-    });
-    return dialog.run();
-}
-
-QString textOf(Dialog& d, int id) {
-    if (auto* label = qobject_cast<QLabel*>(d.item(id))) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(d.item(id))) return button->text();
-    return {};
-}
 
 AlertInfo dentist(AlertKind kind) {
     AlertInfo info;
@@ -80,7 +66,7 @@ private slots:
 
     void alertShowsTheEventInGerman() {
         EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
-        runWith(alert, [&] {
+        runAtFirstTurn(alert, [&] {
             QCOMPARE(alert.windowTitle(), QString("Quillo! - Event"));
             QCOMPARE(textOf(alert, IdAlertDateLine), QString("Termin: 12.05.1998 - 14:30"));
             QCOMPARE(textOf(alert, IdAlertCurrentLine), QString("Aktuell: 12.05.1998 - 14:30"));
@@ -108,7 +94,7 @@ private slots:
         QFETCH(QString, deleteLabel);
         AppSettings.language = static_cast<std::uint16_t>(language);
         EventAlertDialog alert(dentist(static_cast<AlertKind>(kind)), nullptr);
-        runWith(alert, [&] {
+        runAtFirstTurn(alert, [&] {
             QCOMPARE(alert.windowTitle(), title);
             QCOMPARE(textOf(alert, IdAlertDelete), deleteLabel);
             QVERIFY(!alert.item(IdAlertDelete)->isEnabled());
@@ -123,7 +109,7 @@ private slots:
 
     void alertEndsOnlyThroughItsButtons() {
         EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
-        runWith(alert, [&] {
+        runAtFirstTurn(alert, [&] {
             QVERIFY(guitest::staysOpenOnClose(&alert));
             QTest::keyClick(&alert, Qt::Key_Escape);
             QApplication::processEvents();
@@ -137,7 +123,7 @@ private slots:
     void alertOpensWithTheFocusOnOk() {
         EventAlertDialog alert(dentist(AlertKind::Event), nullptr);
         QWidget* focused = nullptr;
-        runWith(alert, [&] {
+        runAtFirstTurn(alert, [&] {
             focused = alert.focusWidget();
             if (focused != nullptr) QTest::keyClick(focused, Qt::Key_Space);
             QApplication::processEvents();
@@ -214,7 +200,7 @@ private slots:
         QFETCH(uint, deleteAll);
         DeleteAllOutdated = 0;
         OldEventDialog dialog("11.05.1998 14.30 Zahnarzt", nullptr);
-        const int answer = runWith(dialog, [&] {
+        const int answer = runAtFirstTurn(dialog, [&] {
             QCOMPARE(dialog.windowTitle(), QString("Quillo! - Alten Termin löschen?"));
             QCOMPARE(textOf(dialog, IdOldEventLine), QString("11.05.1998 14.30 Zahnarzt"));
             QCOMPARE(textOf(dialog, IdOldEventHeading), QString("Der folgende Termin ist veraltet:"));
@@ -229,7 +215,7 @@ private slots:
     void oldEventDialogInEnglish() {
         AppSettings.language = 1;
         OldEventDialog dialog("11.05.1998 14.30 Zahnarzt", nullptr);
-        const int answer = runWith(dialog, [&] {
+        const int answer = runAtFirstTurn(dialog, [&] {
             QCOMPARE(dialog.windowTitle(), QString("Quillo! - Old events"));
             QCOMPARE(textOf(dialog, IdOldEventLine), QString("11.05.1998 14.30 Zahnarzt"));
             QCOMPARE(textOf(dialog, IdOldEventHeading), QString("The following event is antiquated:"));

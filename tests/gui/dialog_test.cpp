@@ -1,9 +1,6 @@
-// The template builder and the window helpers: layout in dialog units from
-// the lower left, texts and mnemonics, keys and notifications, the value
-// set, placing windows in screen coordinates from the bottom, message boxes.
+// The template builder: layout in dialog units from the lower left, texts
+// and mnemonics, keys and notifications, and each kind of control.
 #include "platform/dialog.h"
-
-#include <QtTest/qtestspontaneevent.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,177 +9,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
-#include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <iterator>
 #include <set>
-#include <thread>
 #include <vector>
 
-#include "platform/message_box.h"
 #include "platform/screen.h"
+#include "tests/gui/gui_support.h"
+#include "tests/gui/test_dialog.h"
 
 using namespace quillo;
-
-namespace {
-
-enum : int {
-    IdCount = 10,
-    IdMiddle = 11,
-    IdNew = 22,
-    IdSound = 30,
-    IdGerman = 40,
-    IdEnglish = 41,
-    IdOff = 42,
-    IdOn = 43,
-    IdWorms = 50,
-    IdYear = 51,
-    IdText = 60,
-    IdSecret = 61,
-    IdList = 70,
-    IdGrid = 80,
-    IdParts = 90,
-    IdLanguageBox = 95,
-};
-
-// {id, kind, x, y, cx, cy, German, English, style}; the dialog is 200 x 120.
-const ControlTemplate Controls[] = {
-    {IdCount, ControlKind::StaticLeft, 4, 104, 40, 8, "Anzahl:", "Number:"},
-    {IdMiddle, ControlKind::StaticCentreBoth, 4, 94, 40, 8, "Mitte", nullptr},
-    {IdLanguageBox, ControlKind::GroupBox, 100, 96, 96, 22, "Sprache / Language", nullptr},
-    {IdGerman, ControlKind::RadioButton, 104, 99, 44, 10, "~Deutsch", nullptr, Group},
-    {IdEnglish, ControlKind::RadioButton, 150, 99, 44, 10, "~English", nullptr},
-    {IdOff, ControlKind::RadioButton, 104, 84, 44, 10, "~Aus", "~off", Group},
-    {IdOn, ControlKind::RadioButton, 150, 84, 44, 10, "A~n", "o~n"},
-    {IdSound, ControlKind::CheckBox, 4, 80, 60, 10, "~Ton", "~Sound"},
-    {IdWorms, ControlKind::SpinButton, 4, 64, 30, 12, nullptr, nullptr, ReadOnly},
-    {IdYear, ControlKind::SpinButton, 40, 64, 40, 12, nullptr, nullptr},
-    {IdParts, ControlKind::DropDown, 100, 40, 48, 36, nullptr, nullptr},
-    {IdText, ControlKind::EntryField, 4, 50, 90, 8, nullptr, nullptr},
-    {IdSecret, ControlKind::EntryField, 150, 64, 46, 8, nullptr, nullptr, Password},
-    {IdList, ControlKind::ListBox, 4, 18, 90, 28, nullptr, nullptr},
-    {IdGrid, ControlKind::ValueSet, 100, 16, 96, 24, nullptr, nullptr},
-    {DidOk, ControlKind::PushButton, 2, 0, 40, 14, "~Ok", nullptr, Default},
-    {DidCancel, ControlKind::PushButton, 44, 0, 40, 14, "~Abbruch", "~Cancel"},
-    {IdNew, ControlKind::PushButton, 86, 0, 60, 14, "~Neuer Termin", "~New event", NotRelabelled},
-};
-const DialogTemplate Template{
-    1900, 20, 30, 200, 120, "Quillo! - Prüfung", "Quillo! - Check", TitleBar | SystemMenu, Controls};
-
-// The same dialog with no default button.
-const std::vector<ControlTemplate> NoDefaultControls = [] {
-    std::vector<ControlTemplate> controls(std::begin(Controls), std::end(Controls));
-    for (ControlTemplate& c : controls) c.style &= ~std::uint32_t{Default};
-    return controls;
-}();
-const DialogTemplate NoDefaultTemplate{
-    1901, 20, 30, 200, 120, "Quillo! - Prüfung", "Quillo! - Check", TitleBar | SystemMenu, NoDefaultControls};
-
-const ControlTemplate LoneButton[] = {
-    {DidOk, ControlKind::PushButton, 0, 0, 30, 14, "~Ok", nullptr, Default}};
-
-QString notifyName(Notify n) {
-    switch (n) {
-    case Notify::Clicked: return "Clicked";
-    case Notify::Changed: return "Changed";
-    case Notify::Selected: return "Selected";
-    case Notify::Enter: return "Enter";
-    }
-    return {};
-}
-
-// Writes down everything the builder hands to a dialog's handlers.
-class TestDialog : public Dialog {
-public:
-    explicit TestDialog(const DialogTemplate& t = Template, QWidget* owner = nullptr) : Dialog(t, owner) {}
-
-    QStringList log;
-    QList<bool> activations;
-    std::set<int> dismissOn;  // commands that end the dialog with their id
-    std::function<void(TestDialog&)> onInit;
-
-    template <typename W>
-    W* widget(int id) const {
-        return qobject_cast<W*>(item(id));
-    }
-
-protected:
-    void initDialog() override {
-        log << "init";
-        if (onInit) onInit(*this);
-    }
-    void command(int id) override {
-        log << QString("command %1").arg(id);
-        if (dismissOn.count(id) != 0) dismiss(id);
-    }
-    void control(int id, Notify n) override { log << QString("control %1 %2").arg(id).arg(notifyName(n)); }
-    void activated(bool active) override { activations << active; }
-    void closeRequest() override { log << "close request"; }
-};
-
-// Keys go where the user's keys go: to the widget with the focus.
-void press(QWidget* fallback, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target != nullptr ? target : fallback, key, modifiers);
-}
-
-// The title bar's close button or Alt+F4: the window system's close event.
-bool closeFromWindowManager(QWidget* w) {
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    QApplication::sendEvent(w->windowHandle(), &close);
-    return close.isAccepted();
-}
-
-// A double-click as the window system delivers it: press, release, press
-// reported as a double-click, release.
-void doubleClick(QWidget* w, QPoint at) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-}
-
-// Centre of cell (row, column), counted from 1, of a grid widget.
-QPoint cellCentre(const QWidget* grid, int rows, int columns, int row, int column) {
-    return QPoint((2 * column - 1) * grid->width() / (2 * columns),
-                  (2 * row - 1) * grid->height() / (2 * rows));
-}
-
-// Answers the next modal box: `inspect` looks at it, then its first button is clicked.
-void answerModal(std::function<void(QMessageBox*)> inspect) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        timer->deleteLater();
-        timer->stop();
-        inspect(box);
-        if (!box->buttons().isEmpty()) box->buttons().front()->click();
-    });
-    timer->start(10);
-}
-
-}  // namespace
+using namespace quillo::guitest;
+using namespace quillo::dialogtest;
 
 class DialogTest : public QObject {
     Q_OBJECT
-
-    // Opens `d` modeless and waits until it is the active window.
-    static bool shown(TestDialog& d) {
-        d.open();
-        return QTest::qWaitForWindowActive(&d);
-    }
 
 private slots:
     void initTestCase() {
@@ -293,7 +141,7 @@ private slots:
     void mnemonicKeyClicksTheControl() {
         TestDialog d;
         QVERIFY(shown(d));
-        press(&d, Qt::Key_T, Qt::AltModifier);
+        pressKey(Qt::Key_T, Qt::AltModifier, &d);
         QTRY_VERIFY(d.isChecked(IdSound));
         QCOMPARE(d.log, (QStringList{"init", "control 30 Clicked"}));
     }
@@ -303,7 +151,7 @@ private slots:
         d.dismissOn = {DidOk};
         QStringList seen;
         QTimer::singleShot(0, &d, [&] {
-            press(&d, Qt::Key_Escape);
+            pressKey(Qt::Key_Escape, Qt::NoModifier, &d);
             seen << QString("escape: open %1").arg(d.isVisible());
             QDialog& base = d;  // as other code would call them
             base.reject();
@@ -391,7 +239,7 @@ private slots:
         d.item(focus)->setFocus();
         QCOMPARE(QApplication::focusWidget(), d.item(focus));
         d.log.clear();
-        press(&d, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        pressKey(Qt::Key(key), Qt::NoModifier, &d);
         QCOMPARE(d.log, log);
         QVERIFY(d.isVisible());
     }
@@ -401,7 +249,7 @@ private slots:
         QVERIFY(shown(d));
         d.item(DidCancel)->setFocus();
         d.log.clear();
-        press(&d, Qt::Key_Space);
+        pressKey(Qt::Key_Space, Qt::NoModifier, &d);
         QCOMPARE(d.log, QStringList{"command 2"});
     }
 
@@ -563,7 +411,7 @@ private slots:
         QCOMPARE(d.valueSetSelection(IdGrid), (ValueSetCell{2, 5}));
         QTest::keyClick(grid, Qt::Key_Down);  // nothing enabled below: stays
         QCOMPARE(d.valueSetSelection(IdGrid), (ValueSetCell{2, 5}));
-        press(grid, Qt::Key_Return);
+        pressKey(Qt::Key_Return, Qt::NoModifier, grid);
         QCOMPARE(d.log, (QStringList{"control 80 Selected", "control 80 Enter"}));
 
         d.log.clear();
@@ -577,7 +425,7 @@ private slots:
         QCOMPARE(d.valueSetSelection(IdGrid), (ValueSetCell{6, 1}));
         d.log.clear();
         grid->setFocus();
-        press(grid, Qt::Key_Return);
+        pressKey(Qt::Key_Return, Qt::NoModifier, grid);
         doubleClick(grid, at(6, 1));
         QCOMPARE(d.log, QStringList{});
         QVERIFY(d.isVisible());
@@ -594,211 +442,6 @@ private slots:
         QVERIFY(grid->palette().color(QPalette::Base) != grid->palette().color(QPalette::Window));
     }
 
-    void frameStyles_data() {
-        QTest::addColumn<uint>("frame");
-        QTest::addColumn<bool>("closeButton");
-        QTest::addColumn<bool>("titleBar");
-        QTest::addColumn<bool>("onTop");
-        QTest::newRow("title bar only") << uint(TitleBar) << false << true << false;
-        QTest::newRow("system menu") << uint(TitleBar | SystemMenu) << true << true << false;
-        QTest::newRow("system modal") << uint(TitleBar | SystemModal) << false << true << true;
-        QTest::newRow("no title bar") << uint(0) << false << false << false;
-    }
-
-    void frameStyles() {
-        QFETCH(uint, frame);
-        QFETCH(bool, closeButton);
-        QFETCH(bool, titleBar);
-        QFETCH(bool, onTop);
-        const DialogTemplate t{1901, 0, 0, 60, 30, "T", nullptr, frame, LoneButton};
-        TestDialog d(t);
-        const Qt::WindowFlags flags = d.windowFlags();
-        QCOMPARE(bool(flags & Qt::WindowCloseButtonHint), closeButton);
-        QCOMPARE(!(flags & Qt::FramelessWindowHint), titleBar);
-        QCOMPARE(bool(flags & Qt::WindowStaysOnTopHint), onTop);
-        if (onTop) QCOMPARE(d.windowModality(), Qt::ApplicationModal);
-        // Without a title bar the dialog draws its own border around the client area.
-        const QRect button = d.item(DidOk)->geometry();
-        QCOMPARE(button.left() > 0, !titleBar);
-        QCOMPARE(button.bottom() + 1 < d.height(), !titleBar);
-    }
-
-    void centring_data() {
-        QTest::addColumn<int>("screenWidth");
-        QTest::addColumn<int>("screenHeight");
-        QTest::newRow("dialog fits") << 1024 << 768;
-        QTest::newRow("dialog larger than the screen overhangs both edges") << 101 << 51;
-    }
-
-    void centring() {
-        QFETCH(int, screenWidth);
-        QFETCH(int, screenHeight);
-        TestDialog d;
-        QVERIFY(shown(d));
-        ScreenWidth = screenWidth;
-        ScreenHeight = screenHeight;
-        d.centre();
-        QTRY_COMPARE(d.frameGeometry().left(), (screenWidth - d.frameGeometry().width()) / 2);
-        const QRect frame = d.frameGeometry();
-        QCOMPARE(screenHeight - (frame.top() + frame.height()), (screenHeight - frame.height()) / 2);
-        QCOMPARE(frameX(&d), (screenWidth - frameWidth(&d)) / 2);
-        QCOMPARE(frameY(&d), (screenHeight - frameHeight(&d)) / 2);
-    }
-
-    void windowPositions() {
-        TestDialog d;
-        QVERIFY(shown(d));
-        const QRect frame = d.frameGeometry();
-        QCOMPARE(QSize(frameWidth(&d), frameHeight(&d)), frame.size());
-
-        // A stored place off the screen is pulled back for the whole frame.
-        WindowPos pos;
-        pos.x = -40;
-        pos.y = 99999;
-        restoreWindowPos(&d, pos);
-        QCOMPARE(pos.x, 0);
-        QCOMPARE(pos.y, ScreenHeight - frame.height());
-        QTRY_COMPARE(d.frameGeometry().topLeft(), QPoint(0, 0));
-
-        moveFrameTo(&d, 30, 40);
-        QTRY_COMPARE(ScreenHeight - (d.frameGeometry().top() + d.frameGeometry().height()), 40);
-        QCOMPARE(d.frameGeometry().left(), 30);
-        WindowPos stored;
-        stored.fl = 5;
-        stored.hwnd = 9;
-        storeWindowPos(&d, stored);
-        WindowPos expected;
-        expected.x = 30;
-        expected.y = 40;
-        expected.cx = frame.width();
-        expected.cy = frame.height();
-        QCOMPARE(stored, expected);
-    }
-
-    void unshownWindowTakesTheFrameOfShownOnes() {
-        TestDialog first;
-        QVERIFY(shown(first));
-        const QMargins margins(first.geometry().left() - first.frameGeometry().left(),
-                               first.geometry().top() - first.frameGeometry().top(),
-                               first.frameGeometry().right() - first.geometry().right(),
-                               first.frameGeometry().bottom() - first.geometry().bottom());
-        TestDialog second;  // placed from the template before it has a frame of its own
-        QCOMPARE(frameHeight(&second), second.height() + margins.top() + margins.bottom());
-        moveFrameTo(&second, 10, 20);
-        QVERIFY(shown(second));
-        QTRY_COMPARE(second.frameGeometry().left(), 10);
-        QCOMPARE(ScreenHeight - (second.frameGeometry().top() + second.frameGeometry().height()), 20);
-    }
-
-    void templatePlaceIsFromTheBottomOfTheScreen() {
-        const QFontMetrics metrics(QApplication::font());
-        TestDialog d;  // x 20, y 30 dialog units
-        QVERIFY(shown(d));
-        QTRY_COMPARE(d.frameGeometry().left(), qRound(20 * metrics.averageCharWidth() / 4.0));
-        QCOMPARE(frameY(&d), qRound(30 * metrics.height() / 8.0));
-    }
-
-    void helpKeyAndActivation() {
-        QList<int> helpFor;
-        setHelpRequestHandler([&](int windowId) { helpFor << windowId; });
-        TestDialog d;
-        QVERIFY(shown(d));
-        QCOMPARE(d.activations, QList<bool>{true});
-        d.item(IdText)->setFocus();
-        press(&d, Qt::Key_F1);
-        QCOMPARE(helpFor, QList<int>{1900});
-
-        TestDialog other;
-        QVERIFY(shown(other));
-        QTRY_COMPARE(d.activations, (QList<bool>{true, false}));
-    }
-
-    void messageBoxKeepsItsSizeAndHasNoButtonIcons() {
-        // A desktop style that would put its icons on dialog buttons.
-        class IconStyle : public QProxyStyle {
-        public:
-            using QProxyStyle::QProxyStyle;
-            int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                          QStyleHintReturn* data) const override {
-                if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
-                return QProxyStyle::styleHint(hint, option, widget, data);
-            }
-        };
-        const QString styleName = QApplication::style()->name();
-        QApplication::setStyle(new IconStyle(QStyleFactory::create(styleName)));
-        QStringList seen;
-        answerModal([&](QMessageBox* box) {
-            const Qt::WindowFlags flags = box->windowFlags();
-            seen << QString("fixed %1").arg(box->minimumSize() == box->maximumSize())
-                 << QString("maximise %1").arg(bool(flags & Qt::WindowMaximizeButtonHint) ||
-                                               !(flags & Qt::CustomizeWindowHint))
-                 << QString("title %1").arg(bool(flags & Qt::WindowTitleHint))
-                 << QString("icon %1").arg(!box->buttons().front()->icon().isNull());
-        });
-        showMessageBox(nullptr, "FEHLER", "Kein Termin angewählt!", MessageButton::Cancel);
-        QApplication::setStyle(styleName);
-        QCOMPARE(seen, (QStringList{"fixed 1", "maximise 0", "title 1", "icon 0"}));
-    }
-
-    void messageBox_data() {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<bool>("owned");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("OK, owned") << int(MessageButton::Ok) << true << "OK";
-        QTest::newRow("Cancel, owned") << int(MessageButton::Cancel) << true << "Cancel";
-        QTest::newRow("OK, no owner") << int(MessageButton::Ok) << false << "OK";
-    }
-
-    void messageBox() {
-        QFETCH(int, button);
-        QFETCH(bool, owned);
-        QFETCH(QString, label);
-        TestDialog owner;
-        QVERIFY(shown(owner));
-        QStringList seen;
-        answerModal([&](QMessageBox* box) {
-            seen << box->windowTitle() << box->text() << QString::number(box->buttons().size())
-                 << box->buttons().front()->text().remove('&') << QString::number(box->icon())
-                 << QString::number(box->textFormat()) << QString::number(box->windowModality())
-                 << QString::number(box->parentWidget() == &owner);
-        });
-        MessageBoxPort port;
-        port.showMessage(owned ? ownerOf(&owner) : nullptr, "FEHLER",
-                         "Passw\xc3\xb6rter <b>stimmen</b> nicht!", static_cast<MessageButton>(button));
-        QCOMPARE(seen, (QStringList{"FEHLER", "Passwörter <b>stimmen</b> nicht!", "1", label,
-                                    QString::number(QMessageBox::NoIcon), QString::number(Qt::PlainText),
-                                    QString::number(owned ? Qt::WindowModal : Qt::ApplicationModal),
-                                    QString::number(owned)}));
-    }
-
-    // A thread reports a message while the main thread waits for it to end,
-    // as the saver's end waits for its animation: the thread goes on at once,
-    // and the box comes up once the main thread's loop runs again.
-    void aMessageFromAnotherThreadLeavesThatThreadFree() {
-        handMessagesToMainThread();
-        MessageBoxPort port;
-        setMessagePort(&port);
-        std::promise<void> reported;
-        std::future<void> returned = reported.get_future();
-        std::thread worker([&reported] {
-            showMessage(nullptr, "FEHLER", "Kein Bild!");
-            reported.set_value();
-        });
-        struct Ending {
-            std::thread& worker;
-            ~Ending() {
-                if (worker.joinable()) worker.join();
-                setMessagePort(nullptr);
-                setMessageHandOver(nullptr);
-            }
-        } ending{worker};
-        // The main thread waits without running its loop.
-        const bool returnedAtOnce = returned.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        QStringList seen;
-        answerModal([&](QMessageBox* box) { seen << box->windowTitle() << box->text(); });
-        QTRY_COMPARE(seen, (QStringList{"FEHLER", "Kein Bild!"}));
-        QVERIFY(returnedAtOnce);
-    }
 };
 
 QTEST_MAIN(DialogTest)

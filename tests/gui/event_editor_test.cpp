@@ -1,6 +1,7 @@
 // The event editor offscreen, driven by clicks and keys: every kind of event
 // down to its bytes in "Quillo!.dat", the checks of OK, the enabling rules,
-// the quick-set buttons, the text field, edit mode, and the alert's Move/edit.
+// the quick-set buttons, the text field, the start of a new event, the
+// stored position, keys and the English texts.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,7 +15,7 @@
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_events.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
 using namespace quillo::guitest;
@@ -27,27 +28,9 @@ ClockReading now() { return clockReadingAt(12, 5, 1998, 14, 30); }
 // The refused characters the editor has signalled.
 int Refused = 0;
 
-using Drive = std::function<void(EventEditDialog&)>;
-
 EventRecord with(EventRecord r, const std::function<void(EventRecord&)>& change) {
     change(r);
     return r;
-}
-
-QString labelOf(Dialog& d, int id) { return d.itemText(id); }
-
-// Opens the editor in `mode`, lets `drive` work the controls and presses OK
-// (which `drive` may have done itself). Gives whether the editor closed.
-bool editAndOk(EditMode mode, const Drive& drive) {
-    EventEditDialog editor(mode, nullptr);
-    bool closed = true;
-    runWith<EventEditDialog>(editor, [&](EventEditDialog& d) {
-        drive(d);
-        if (d.isVisible()) click(d, DidOk);
-        closed = !d.isVisible();
-        if (!closed) click(d, DidCancel);
-    });
-    return closed;
 }
 
 // The controls the enabling rules switch.
@@ -64,18 +47,10 @@ class EventEditorTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        guitest::startAfresh(dir_.path());
-        NewEventDatePreset = 0;
         RefusedCharacterSignal = [] { ++Refused; };
-        setClock([] { return now(); });
-        setMessagePort(&messages_);
-        messages_.shown.clear();
-        readScreenFacts();
+        startWindowTest(dir_.path(), [] { return now(); }, messages_);
     }
-    void cleanup() {
-        cancelPendingPolls();
-        setMessagePort(nullptr);
-    }
+    void cleanup() { endWindowTest(); }
 
     void createsOneEventOfEveryKind() {
         struct Row {
@@ -333,116 +308,6 @@ private slots:
         }
     }
 
-    void editModeWritesTheIndexItWasOpenedFor() {
-        EventRecord edited = makeEvent("alt", 3, 7, 2003, 8, 15);
-        edited.warnDayBefore = 1;
-        edited.lastDay = 2;
-        edited.lastMonth = 7;
-        edited.lastYear = 2003;
-        edited.reserved1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        edited.reserved2 = {0xAA, 0x55};
-        const EventRecord first = makeEvent("eins", 1, 1, 2001);
-        const EventRecord third = makeEvent("drei", 3, 3, 2003);
-        writeEvents({first, edited, third});
-        CurrentIndex = 1;
-        EventEditDialog editor(EditMode::Edit, nullptr);
-        runWith<EventEditDialog>(editor, [&](EventEditDialog& d) {
-            QCOMPARE(d.windowTitle(), QString("Quillo! - Termin editieren"));
-            QCOMPARE(d.spinValue(IdEditDay), 3);
-            QCOMPARE(d.spinValue(IdEditMonth), 7);
-            QCOMPARE(d.spinValue(IdEditYear), 2003);
-            QCOMPARE(d.spinValue(IdEditHour), 8);
-            QCOMPARE(d.spinValue(IdEditMinute), 15);
-            QCOMPARE(d.itemText(IdEditText), QString("alt"));
-            QVERIFY(d.isChecked(IdEditWarnDayBefore));
-            QVERIFY(!d.isChecked(IdEditSound));
-            QCOMPARE(labelOf(d, IdEditLastShown), QString("02.07.2003"));
-            QCOMPARE(labelOf(d, IdEditWeekdayName), QString("Donnerstag"));
-            CurrentIndex = 0;  // as a due check in between does
-            typeInto(d, IdEditText, "neu");
-            click(d, IdEditDayButtons + 4);
-            click(d, DidOk);
-        });
-        EventRecord expected = edited;
-        setRecordText(expected, "neu");
-        expected.day = 4;
-        expected.lastDay = expected.lastMonth = expected.lastYear = 0;  // counts as never shown
-        QVERIFY(eventFileBytes() == bytesOf({first, expected, third}));
-        QCOMPARE(CurrentIndex, 1);
-        QCOMPARE(editor.leftRecord(), expected);
-    }
-
-    void unusedDatePartsShowTodayAndOkClearsThemAgain() {
-        EventRecord monthly = makeEvent("Miete", 15, 0, 0, 8, 0);
-        monthly.everyMonth = 1;
-        EventRecord weekly = makeEvent("Sport", 0, 0, 0, 18, 0);
-        weekly.onWednesday = 1;
-        writeEvents({monthly, weekly});
-
-        CurrentIndex = 0;
-        QVERIFY(editAndOk(EditMode::Edit, [](EventEditDialog& d) {
-            QCOMPARE(d.spinValue(IdEditDay), 15);
-            QCOMPARE(d.spinValue(IdEditMonth), 5);
-            QCOMPARE(d.spinValue(IdEditYear), 1998);
-            QVERIFY(!d.isItemEnabled(IdEditMonth));
-            QVERIFY(!d.isItemEnabled(IdEditYear));
-        }));
-        CurrentIndex = 1;
-        QVERIFY(editAndOk(EditMode::Edit, [](EventEditDialog& d) {
-            QCOMPARE(d.spinValue(IdEditDay), 12);
-            QCOMPARE(d.spinValue(IdEditMonth), 5);
-            QCOMPARE(d.spinValue(IdEditYear), 1998);
-            QCOMPARE(labelOf(d, IdEditWeekdayName), QString(" "));
-        }));
-        QVERIFY(eventFileBytes() == bytesOf({monthly, weekly}));
-
-        // Taken away, the recurrence leaves today's date to start from.
-        QVERIFY(editAndOk(EditMode::Edit, [](EventEditDialog& d) {
-            click(d, IdEditWednesday);
-            QVERIFY(d.isItemEnabled(IdEditDay));
-            QCOMPARE(labelOf(d, IdEditWeekdayName), QString("Dienstag"));
-        }));
-        QVERIFY(eventFileBytes() == bytesOf({monthly, makeEvent("Sport", 12, 5, 1998, 18, 0)}));
-    }
-
-    void editModeClosesAtOnceWithoutItsRecord() {
-        struct Row {
-            const char* shows;
-            bool file;
-            int index;
-            std::vector<std::string> messages;
-            bool hadRecord;
-        };
-        EventRecord marked = makeEvent("weg", 1, 1, 2001);
-        marked.deleted = 1;
-        const Row rows[] = {
-            {"index past the end", true, 2, {"FEHLER: Termin existiert nicht!"}, false},
-            {"index -1", true, -1, {"FEHLER: Termin existiert nicht!"}, false},
-            {"a marked record, silently", true, 1, {}, true},
-            {"no event file", false, 0, {}, false},
-        };
-        for (const Row& row : rows) {
-            QFile::remove(EventFileName);
-            if (row.file) writeEvents({makeEvent("da", 1, 1, 2001), marked});
-            messages_.shown.clear();
-            CurrentIndex = row.index;
-            EventEditDialog editor(EditMode::Edit, nullptr);
-            bool shown = false;
-            QPointer<EventEditDialog> guard(&editor);
-            QTimer::singleShot(0, [&shown, guard] {
-                if (guard && guard->isVisible()) {
-                    shown = true;
-                    guard->dismiss(1);
-                }
-            });
-            QCOMPARE(editor.run(), 1);
-            QCoreApplication::processEvents();
-            QVERIFY2(!shown, row.shows);
-            QVERIFY2(messages_.texts() == row.messages, row.shows);
-            QVERIFY2(editor.hadRecord() == row.hadRecord, row.shows);
-        }
-    }
-
     void newModeStartsFromTodayOrTheChosenDate() {
         EventEditDialog today(EditMode::New, nullptr);
         runWith<EventEditDialog>(today, [](EventEditDialog& d) {
@@ -482,16 +347,15 @@ private slots:
         s.editWindowPos.y = -50;
         writeSettingsFile(s);
         EventEditDialog editor(EditMode::New, nullptr);
-        int x = 0, y = 0, width = 0;
+        int x = 0, y = 0;
         runWith<EventEditDialog>(editor, [&](EventEditDialog& d) {
             x = frameX(&d);
             y = frameY(&d);
-            width = frameWidth(&d);  // while framed
             typeInto(d, IdEditText, "nie");
             QTest::keyClick(d.item(IdEditText), Qt::Key_Escape);
         });
         QVERIFY(!editor.isVisible());
-        QCOMPARE(x, ScreenWidth - width);
+        QCOMPARE(x, ScreenWidth - frameWidth(&editor));
         QCOMPARE(y, 0);
         QVERIFY(!QFile::exists(EventFileName));
         const Settings after = readSettingsFile();
@@ -552,83 +416,6 @@ private slots:
             QCOMPARE(labelOf(d, IdEditWeekdayName), QString("Tuesday"));
             click(d, DidCancel);
         });
-    }
-
-    // An alert made with no main window behind it: Move/edit still opens the
-    // editor on the alert's record.
-    void moveEditWithoutAMainWindowOpensTheEditor() {
-        writeEvents({makeEvent("eins", 1, 1, 2001), makeEvent("Zahnarzt", 12, 5, 1998, 14, 30)});
-        loadEvents(nullptr);
-        AlertInfo info;
-        info.text = "Zahnarzt";
-        info.index = 1;
-        EventAlertDialog alert(info, nullptr);
-        QString edited;
-        onModal<EventEditDialog>([&edited](EventEditDialog& editor) {
-            edited = editor.itemText(IdEditText);
-            click(editor, DidCancel);
-        });
-        runWith<EventAlertDialog>(alert, [](EventAlertDialog& a) { click(a, IdAlertMoveEdit); });
-        QCOMPARE(edited, QString("Zahnarzt"));
-    }
-
-    void moveEditFromTheAlert_data() {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("OK stores the edit") << DidOk;
-        QTest::newRow("Cancel brings back the file's record") << DidCancel;
-    }
-    void moveEditFromTheAlert() {
-        QFETCH(int, answer);
-        const EventRecord first = makeEvent("eins", 1, 1, 2001);
-        const EventRecord due = makeEvent("Zahnarzt", 12, 5, 1998, 14, 30);
-        writeEvents({first, due});
-        loadEvents(nullptr);
-        EventTable[1].lastDay = 12;  // stamped by the due check before the alert
-        EventTable[1].lastMonth = 5;
-        EventTable[1].lastYear = 1998;
-
-        AlertInfo info;
-        info.day = 12;
-        info.month = 5;
-        info.year = 1998;
-        info.hour = 14;
-        info.minute = 30;
-        info.text = "Zahnarzt";
-        info.index = 1;
-        CurrentIndex = 0;
-        EventAlertDialog alert(info, nullptr);
-        onModal<EventEditDialog>([answer](EventEditDialog& editor) {
-            QCOMPARE(editor.itemText(IdEditText), QString("Zahnarzt"));
-            CurrentEvent = makeEvent("fremd", 9, 9, 2009);  // as an editor of a later alert leaves it
-            typeInto(editor, IdEditHour, "16");
-            click(editor, answer);
-        });
-        runWith<EventAlertDialog>(alert, [](EventAlertDialog& a) { click(a, IdAlertMoveEdit); });
-        QVERIFY(!alert.isVisible());
-
-        EventRecord expected = due;
-        if (answer == DidOk) expected.hour = 16;
-        QCOMPARE(EventTable.size(), std::size_t{2});
-        QCOMPARE(EventTable[1], expected);
-        QCOMPARE(EventTable[0], first);
-        QVERIFY(eventFileBytes() == bytesOf({first, expected}));
-    }
-
-    void moveEditLeavesTheTableWhenTheEditorHasNoRecord() {
-        writeEvents({makeEvent("eins", 1, 1, 2001), makeEvent("zwei", 2, 2, 2002), makeEvent("drei", 3, 3, 2003)});
-        loadEvents(nullptr);
-        const std::vector<EventRecord> table = EventTable;
-        writeEvents({makeEvent("eins", 1, 1, 2001)});  // the file lost records meanwhile
-        CurrentEvent = makeEvent("anderes", 9, 9, 2009);
-
-        AlertInfo info;
-        info.text = "drei";
-        info.index = 2;
-        EventAlertDialog alert(info, nullptr);
-        runWith<EventAlertDialog>(alert, [](EventAlertDialog& a) { click(a, IdAlertMoveEdit); });
-        QVERIFY(!alert.isVisible());
-        QCOMPARE(messages_.texts(), std::vector<std::string>{"FEHLER: Termin existiert nicht!"});
-        QVERIFY(EventTable == table);
     }
 
 private:

@@ -19,7 +19,7 @@
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_events.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
 using namespace quillo::guitest;
@@ -28,60 +28,15 @@ namespace {
 
 ClockReading now() { return clockReadingAt(12, 5, 1998, 14, 30); }
 
-QAbstractItemView* listOf(Dialog& d) { return qobject_cast<QAbstractItemView*>(d.item(IdListLines)); }
+QAbstractItemView* listOf(Dialog& d) { return listView(d, IdListLines); }
 
-QRect lineRect(QAbstractItemView* list, int index) { return list->visualRect(list->model()->index(index, 0)); }
+QStringList linesOf(Dialog& d) { return guitest::linesOf(d, IdListLines); }
 
-QStringList linesOf(Dialog& d) {
-    QStringList lines;
-    for (int i = 0; i < d.listCount(IdListLines); ++i) lines << d.listItemText(IdListLines, i);
-    return lines;
-}
+void clickLine(Dialog& d, int index) { guitest::clickLine(d, IdListLines, index); }
 
-void clickLine(Dialog& d, int index) {
-    QAbstractItemView* list = listOf(d);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lineRect(list, index).center());
-}
-
-void doubleClickLine(Dialog& d, int index) {
-    QAbstractItemView* list = listOf(d);
-    const QPoint at = lineRect(list, index).center();
-    // The view takes a double click only on the line its last press was on.
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-EventRecord marked(EventRecord r) {
-    r.deleted = 1;
-    return r;
-}
-
-EventRecord wholeDay(EventRecord r) {
-    r.wholeDay = 1;
-    r.hour = r.minute = 0;
-    return r;
-}
+void doubleClickLine(Dialog& d, int index) { guitest::doubleClickLine(d, IdListLines, index); }
 
 EventRecord texted(const char* text) { return makeEvent(text, 1, 1, 2001, 10, 0); }
-
-// Answers every alert of the due check as `answer` says: 1 deletes; a
-// `change` is what the alert's Move/edit does to the table before it closes.
-class AnsweringPresenter : public AlertPresenter {
-public:
-    AnsweringPresenter(int answer, std::function<void(EventRecord&)> change)
-        : answer_(answer), change_(std::move(change)) {}
-    int presentAlert(const AlertInfo& info) override {
-        if (change_) change_(EventTable[static_cast<std::size_t>(info.index)]);
-        return answer_;
-    }
-    void launchProgram(const std::string&) override {}
-    void beepSweep() override {}
-
-private:
-    int answer_;
-    std::function<void(EventRecord&)> change_;
-};
 
 using ListAct = std::function<void(EventListDialog&)>;
 
@@ -98,16 +53,9 @@ class EventListTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        guitest::startAfresh(dir_.path());
-        setClock([] { return now(); });
-        setMessagePort(&messages_);
-        messages_.shown.clear();
-        readScreenFacts();
+        startWindowTest(dir_.path(), [] { return now(); }, messages_);
     }
-    void cleanup() {
-        cancelPendingPolls();
-        setMessagePort(nullptr);
-    }
+    void cleanup() { endWindowTest(); }
 
     void showsEveryRecordAsALineInFileOrder_data() {
         QTest::addColumn<int>("language");

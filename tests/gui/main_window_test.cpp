@@ -14,7 +14,7 @@
 #include "core/settings.h"
 #include "platform/screen.h"
 #include "resources/templates.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
 using guitest::writeEvents;

@@ -1,24 +1,17 @@
-// The about dialog, the setup dialog and the password entry, driven
-// offscreen by clicks and keys; what OK stores is read back from the file.
-#include <QApplication>
+// The setup dialog, driven offscreen by clicks and keys: what it shows on
+// opening, that Cancel keeps the settings, and what OK stores, read back
+// from the file.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <map>
 
-#include "app/main_window.h"
 #include "core/file_io.h"
 #include "core/password.h"
 #include "core/settings.h"
@@ -30,57 +23,17 @@
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_setup.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
+using guitest::click;
+using guitest::decoded;
+using guitest::LineRecorder;
+using guitest::runThenEnd;
+using guitest::settingsFile;
+using guitest::textOf;
 
 namespace {
-
-// Runs `dialog` modally; `act` runs once it is on the screen. A failed check
-// inside `act` leaves it early; the dialog is then ended with -1.
-int runWith(Dialog& dialog, std::function<void()> act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] {
-        act();
-        if (dialog.isVisible()) dialog.dismiss(-1);
-    });
-    return dialog.run();
-}
-
-QString textOf(const Dialog& d, int id) {
-    if (auto* label = qobject_cast<QLabel*>(d.item(id))) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(d.item(id))) return button->text();
-    if (auto* group = qobject_cast<QGroupBox*>(d.item(id))) return group->title();
-    return {};
-}
-
-// A click where the user clicks: on the indicator of a check box or radio
-// button (most corner buttons have no text), in the middle of a push button.
-void click(const Dialog& d, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(d.item(id));
-    QVERIFY2(button != nullptr, qPrintable(QString("no button %1").arg(id)));
-    QPoint at = button->rect().center();
-    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
-        at = button->style()
-                 ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option,
-                                  button)
-                 .center();
-    }
-    QTest::mouseClick(button, Qt::LeftButton, {}, at);
-}
-
-// Types `text` into `w` key by key, letters beyond ASCII included.
-void type(QWidget* w, const QString& text) {
-    for (const QChar ch : text) {
-        const int key = ch.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 void keys(const Dialog& d, int id, Qt::Key key, int times) {
     for (int i = 0; i < times; ++i) QTest::keyClick(d.item(id), key);
@@ -94,17 +47,6 @@ QList<int> tickedCorners(const Dialog& d, int first) {
     for (int i = 0; i < CornerCount; ++i)
         if (d.isChecked(first + i)) ticked << first + i;
     return ticked;
-}
-
-QByteArray settingsFile() {
-    QFile file(SettingsFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-Settings decoded(const QByteArray& bytes) {
-    Settings s;
-    decodeSettings(s, {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
-    return s;
 }
 
 // The names of the fields in which `a` and `b` differ.
@@ -199,65 +141,6 @@ const FlagCase Flags[] = {
     {IdSetupActivateOn, &Settings::activateCornerOn},     {IdSetupBlockOn, &Settings::blockCornerOn},
 };
 
-// Records message boxes instead of showing them.
-class Recorder : public MessagePort {
-public:
-    void showMessage(Owner, const std::string& title, const std::string& text, MessageButton button) override {
-        shown << QString::fromStdString(title + "|" + text + (button == MessageButton::Cancel ? "|Cancel" : "|Ok"));
-    }
-    QStringList shown;
-};
-
-// Answers every modal dialog that comes up while it lives, once, from the
-// event loop (so an answer may open a dialog of its own).
-class ModalAnswerer {
-public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal->property("answered").toBool()) return;
-            modal->setProperty("answered", true);
-            QPointer<QWidget> target = modal;
-            QMetaObject::invokeMethod(
-                qApp, [this, target] { if (target) answer_(target); }, Qt::QueuedConnection);
-        });
-        timer_.start(10);
-    }
-
-private:
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-};
-
-// Types one entry into each password dialog and presses Enter, writing
-// down the prompts it saw.
-struct PasswordTyper {
-    explicit PasswordTyper(QStringList entries)
-        : entries_(std::move(entries)), answerer_([this](QWidget* w) { answer(w); }) {}
-
-    void answer(QWidget* w) {
-        auto* dialog = dynamic_cast<PasswordDialog*>(w);
-        if (dialog == nullptr) return;
-        prompts << textOf(*dialog, IdPasswordPrompt);
-        titles << dialog->windowTitle();
-        auto* field = qobject_cast<QLineEdit*>(dialog->item(IdPasswordEntry));
-        const QString entry = next_ < entries_.size() ? entries_[next_] : QString();
-        ++next_;
-        type(field, entry);
-        shownLengths << field->text().size();
-        QTest::keyClick(field, Qt::Key_Return);
-    }
-
-    QStringList prompts;
-    QStringList titles;
-    QList<int> shownLengths;  // characters in the field when Enter was pressed
-
-private:
-    QStringList entries_;
-    qsizetype next_ = 0;
-    ModalAnswerer answerer_;
-};
-
 }  // namespace
 
 class SetupDialogsTest : public QObject {
@@ -268,21 +151,9 @@ private slots:
 
     void init() {
         QVERIFY(dir_.isValid());
-        QDir::setCurrent(dir_.path());
-        QFile::remove(SettingsFileName);
-        QFile::remove(EventFileName);
-        AppSettings = Settings{};
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
-        DeepColour = 1;
-        PasswordDialogMode = PasswordModeUnlock;
-        setMessagePort(&messages_);
-        messages_.shown.clear();
+        guitest::startSetupAfresh(dir_.path(), messages_);
     }
-    void cleanup() {
-        setMessagePort(nullptr);
-        closeHelp();
-    }
+    void cleanup() { guitest::endSetupTest(); }
 
     // --- setup: opening and Cancel -----------------------------------------
 
@@ -290,7 +161,7 @@ private slots:
         AppSettings = knownSettings();
         const Settings before = AppSettings;
         SetupDialog setup(nullptr);
-        const int result = runWith(setup, [&] {
+        const int result = runThenEnd(setup, [&] {
             QCOMPARE(setup.windowTitle(), QString("Quillo! - Konfiguration"));
             QVERIFY(!(setup.windowFlags() & Qt::WindowCloseButtonHint));
             QCOMPARE(frameX(&setup), (1024 - frameWidth(&setup)) / 2);
@@ -359,7 +230,7 @@ private slots:
     void setupInEnglishKeepsItsGermanLabels() {
         AppSettings.language = 1;
         SetupDialog setup(nullptr);
-        runWith(setup, [&] {
+        runThenEnd(setup, [&] {
             const std::map<int, QString> expected = {
                 {IdSetupMinimizeAtStart, "&Symbolsize on start"}, {IdSetupListAtStart, "Liste beim Start"},
                 {IdSetupListAtExit, "List at shutdown"},          {IdSetupLanguageBox, "Sprache / Language"},
@@ -439,7 +310,7 @@ private slots:
         QVERIFY(setPassword(AppSettings, "alt"));  // off at OK: cleared
         Settings expected = knownSettings();
         SetupDialog setup(nullptr);
-        const int result = runWith(setup, [&] {
+        const int result = runThenEnd(setup, [&] {
             for (std::size_t i = 0; i < SaverAnimationCount; ++i) click(setup, SaverCheckBoxIds[i]);
             for (const FlagCase& f : Flags)
                 if (f.id != IdSetupPasswordOn) click(setup, f.id);
@@ -523,7 +394,7 @@ private slots:
         AppSettings.puzzlePartSize = static_cast<std::uint16_t>(stored[6]);
         {
             SetupDialog setup(nullptr);
-            runWith(setup, [&] {
+            runThenEnd(setup, [&] {
                 QCOMPARE(tickedCorners(setup, IdSetupActivateFirst) + tickedCorners(setup, IdSetupBlockFirst),
                          tickedAtOpening);
                 const bool knownInterval = stored[4] == 1 || stored[4] == 58;
@@ -539,265 +410,16 @@ private slots:
                                  file.clockInterval,   file.language,        file.puzzlePartSize};
         QCOMPARE(stored2, after);
         SetupDialog again(nullptr);
-        runWith(again, [&] {
+        runThenEnd(again, [&] {
             QCOMPARE(tickedCorners(again, IdSetupActivateFirst) + tickedCorners(again, IdSetupBlockFirst),
                      tickedAtReopening);
             QTest::mouseClick(qobject_cast<QPushButton*>(again.item(DidCancel)), Qt::LeftButton);
         });
     }
 
-    // --- the password-setting sequence --------------------------------------
-
-    void passwordSequence_data() {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("storedBefore");  // empty: none, passwordEnabled 0
-        QTest::addColumn<QList<int>>("clicks");
-        QTest::addColumn<QStringList>("typed");
-        QTest::addColumn<QStringList>("prompts");
-        QTest::addColumn<int>("enabledAfter");
-        QTest::addColumn<QString>("passwordAfter");  // empty: none stored
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("written");
-        const QString de1 = "Bitte geben Sie ein Passwort ein:", de2 = "Bitte nochmal zur Kontrolle:";
-        const QString en1 = "Please enter a password:", en2 = "Please once again for control:";
-        const QList<int> tickAndOk{IdSetupPasswordOn, DidOk};
-        QTest::newRow("equal entries") << 0 << "" << tickAndOk << QStringList{"Geheim", "Geheim"}
-                                       << QStringList{de1, de2} << 1 << "Geheim" << "" << true;
-        QTest::newRow("different entries") << 0 << "" << tickAndOk << QStringList{"Geheim", "geheim"}
-                                           << QStringList{de1, de2} << 0 << "" << "FEHLER|Passwörter stimmen nicht überein!|Cancel"
-                                           << true;
-        QTest::newRow("different entries, English")
-            << 1 << "" << tickAndOk << QStringList{"Secret", "Secrets"} << QStringList{en1, en2} << 0 << ""
-            << "ERROR|Passwords not identical!|Cancel" << true;
-        QTest::newRow("empty first entry") << 0 << "" << tickAndOk << QStringList{""} << QStringList{de1} << 0
-                                           << "" << "" << true;
-        QTest::newRow("empty second entry") << 0 << "" << tickAndOk << QStringList{"Geheim", ""}
-                                            << QStringList{de1, de2} << 0 << "" << "" << true;
-        QTest::newRow("nineteen typed, the field takes eighteen")
-            << 0 << "" << tickAndOk << QStringList{"abcdefghijklmnopqrs", "abcdefghijklmnopqrs"}
-            << QStringList{de1, de2} << 1 << "abcdefghijklmnopqr" << "" << true;
-        QTest::newRow("stored password: OK asks nothing") << 0 << "alt" << QList<int>{DidOk} << QStringList{}
-                                                           << QStringList{} << 1 << "alt" << "" << true;
-        QTest::newRow("button then Cancel: in memory, not in the file")
-            << 0 << "" << QList<int>{IdSetupPasswordButton, DidCancel} << QStringList{"neu", "neu"}
-            << QStringList{de1, de2} << 1 << "neu" << "" << false;
-        QTest::newRow("button replaces the stored password")
-            << 0 << "alt" << QList<int>{IdSetupPasswordButton, DidOk} << QStringList{"neu", "neu"}
-            << QStringList{de1, de2} << 1 << "neu" << "" << true;
-        QTest::newRow("button, empty entry removes the stored password")
-            << 0 << "alt" << QList<int>{IdSetupPasswordButton, DidCancel} << QStringList{""} << QStringList{de1}
-            << 0 << "" << "" << false;
-        QTest::newRow("password off at OK clears the stored one")
-            << 0 << "alt" << QList<int>{IdSetupPasswordOn, DidOk} << QStringList{} << QStringList{} << 0 << ""
-            << "" << true;
-    }
-    void passwordSequence() {
-        QFETCH(int, language);
-        QFETCH(QString, storedBefore);
-        QFETCH(QList<int>, clicks);
-        QFETCH(QStringList, typed);
-        QFETCH(QStringList, prompts);
-        QFETCH(int, enabledAfter);
-        QFETCH(QString, passwordAfter);
-        QFETCH(QString, message);
-        QFETCH(bool, written);
-        AppSettings.language = static_cast<std::uint16_t>(language);
-        if (!storedBefore.isEmpty()) {
-            AppSettings.passwordEnabled = 1;
-            QVERIFY(setPassword(AppSettings, storedBefore.toStdString()));
-        }
-        PasswordTyper typer(typed);
-        SetupDialog setup(nullptr);
-        runWith(setup, [&] {
-            for (int id : clicks) {
-                click(setup, id);
-                if (id == IdSetupPasswordButton)
-                    QCOMPARE(setup.isChecked(IdSetupPasswordOn), enabledAfter == 1);
-            }
-        });
-        QCOMPARE(typer.prompts, prompts);
-        for (const QString& title : typer.titles) QCOMPARE(title, QString("Quillo! - Passwort"));
-        for (int length : typer.shownLengths) QVERIFY(length <= 18);
-        QCOMPARE(messages_.shown, message.isEmpty() ? QStringList{} : QStringList{message});
-        QCOMPARE(static_cast<int>(AppSettings.passwordEnabled), enabledAfter);
-        QCOMPARE(hasPassword(AppSettings), !passwordAfter.isEmpty());
-        if (!passwordAfter.isEmpty()) QVERIFY(passwordMatches(AppSettings, passwordAfter.toStdString()));
-
-        const QByteArray file = settingsFile();
-        QCOMPARE(!file.isEmpty(), written);
-        if (written) {
-            QCOMPARE(decoded(file).passwordEnabled, AppSettings.passwordEnabled);
-            QCOMPARE(decoded(file).password, AppSettings.password);
-            for (const QString& entry : typed)
-                if (!entry.isEmpty()) QVERIFY(!file.contains(entry.toUtf8()));
-        }
-    }
-
-    // --- the password dialog on its own --------------------------------------
-
-    void passwordPrompts_data() {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("prompt");
-        QTest::newRow("unlock, German") << 0 << 0 << "Bitte das Passwort eingeben:";
-        QTest::newRow("unlock, English") << 0 << 1 << "Please enter the password:";
-        QTest::newRow("new, German") << 1 << 0 << "Bitte geben Sie ein Passwort ein:";
-        QTest::newRow("new, English") << 1 << 1 << "Please enter a password:";
-        QTest::newRow("again, German") << 2 << 0 << "Bitte nochmal zur Kontrolle:";
-        QTest::newRow("again, English") << 2 << 1 << "Please once again for control:";
-    }
-    void passwordPrompts() {
-        QFETCH(int, mode);
-        QFETCH(int, language);
-        QFETCH(QString, prompt);
-        AppSettings.language = static_cast<std::uint16_t>(language);
-        PasswordDialogMode = static_cast<std::uint16_t>(mode);
-        PasswordDialog dialog(nullptr);
-        runWith(dialog, [&] {
-            QCOMPARE(dialog.windowTitle(), QString("Quillo! - Passwort"));
-            QCOMPARE(textOf(dialog, IdPasswordPrompt), prompt);
-            QTest::keyClick(dialog.item(IdPasswordEntry), Qt::Key_Return);
-        });
-        QVERIFY(dialog.entry().empty());
-    }
-
-    void passwordEndsOnlyByOkAndLeavesNothingInTheField() {
-        AppSettings.language = 1;
-        PasswordDialog dialog(nullptr);
-        auto* field = qobject_cast<QLineEdit*>(dialog.item(IdPasswordEntry));
-        const int result = runWith(dialog, [&] {
-            QCOMPARE(field->echoMode(), QLineEdit::Password);
-            QCOMPARE(field->maxLength(), 18);
-            QCOMPARE(dialog.focusWidget(), field);
-            // The text does not move while it grows, so no copy of its
-            // beginning is left behind in freed memory.
-            const QChar* buffer = field->text().constData();
-            type(field, "Zw\u00f6lf Zeichen+");
-            QTest::keyClick(field, Qt::Key_Backspace);
-            type(field, "Sechs!");
-            QCOMPARE(field->text().constData(), buffer);
-            QTest::keyClick(field, Qt::Key_Escape);
-            QVERIFY(guitest::staysOpenOnClose(&dialog));
-            QApplication::processEvents();
-            QVERIFY(dialog.isVisible());
-            QTest::mouseClick(qobject_cast<QPushButton*>(dialog.item(DidOk)), Qt::LeftButton);
-        });
-        QCOMPARE(result, 1);
-        QCOMPARE(std::string(dialog.entry()), std::string("Zw\u00f6lf ZeichenSechs"));
-        QCOMPARE(field->text(), QString());
-        QVERIFY(!field->isUndoAvailable());
-    }
-
-    // --- about --------------------------------------------------------------
-
-    void aboutDialog_data() {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<int>("deepColour");
-        QTest::addColumn<QString>("note");
-        QTest::addColumn<QStringList>("buttons");
-        const QStringList de{"&Hilfe (Inhalt)", "&Starthilfe", "&Konfiguration", "&Ok"};
-        const QStringList en{"&Help", "&Getting started", "&Setup", "&Ok"};
-        QTest::newRow("German, 256 colours") << 0 << 0 << "Nur 256 oder weniger Farben :-(" << de;
-        QTest::newRow("German, more colours") << 0 << 1 << "" << de;
-        QTest::newRow("English, 256 colours") << 1 << 0 << "Only 256 or less colors :-(" << en;
-        QTest::newRow("English, more colours") << 1 << 1 << "" << en;
-    }
-    void aboutDialog() {
-        QFETCH(int, language);
-        QFETCH(int, deepColour);
-        QFETCH(QString, note);
-        QFETCH(QStringList, buttons);
-        AppSettings.language = static_cast<std::uint16_t>(language);
-        DeepColour = deepColour;
-        AboutDialog about(nullptr);
-        const int result = runWith(about, [&] {
-            QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
-            QCOMPARE(frameX(&about), (1024 - frameWidth(&about)) / 2);
-            QCOMPARE(frameY(&about), (768 - frameHeight(&about)) / 2);
-            QCOMPARE(textOf(about, IdAboutVersion), QString("Quillo! V1.5"));
-            QCOMPARE(textOf(about, IdAboutColourNote), note);
-            QCOMPARE((QStringList{textOf(about, IdAboutHelpContents), textOf(about, IdAboutGettingStarted),
-                                  textOf(about, IdAboutSetup), textOf(about, DidOk)}),
-                     buttons);
-            QTest::keyClick(&about, Qt::Key_Escape);
-            QVERIFY(guitest::staysOpenOnClose(&about));
-            QApplication::processEvents();
-            QVERIFY(about.isVisible());
-            // Every activation sets the texts in the language of the moment.
-            AppSettings.language = static_cast<std::uint16_t>(1 - language);
-            QEvent activate(QEvent::WindowActivate);
-            QApplication::sendEvent(&about, &activate);
-            QCOMPARE(textOf(about, IdAboutHelpContents), language == 1 ? QString("&Hilfe (Inhalt)") : "&Help");
-            if (deepColour == 0)
-                QCOMPARE(textOf(about, IdAboutColourNote),
-                         language == 1 ? QString("Nur 256 oder weniger Farben :-(") : "Only 256 or less colors :-(");
-            QTest::mouseClick(qobject_cast<QPushButton*>(about.item(DidOk)), Qt::LeftButton);
-        });
-        QCOMPARE(result, 1);
-    }
-
-    void aboutHelpButtons() {
-        // Without help the buttons do nothing.
-        {
-            AboutDialog about(nullptr);
-            runWith(about, [&] {
-                QTest::mouseClick(qobject_cast<QPushButton*>(about.item(IdAboutGettingStarted)), Qt::LeftButton);
-                QCOMPARE(helpViewer(), nullptr);
-                QTest::mouseClick(qobject_cast<QPushButton*>(about.item(DidOk)), Qt::LeftButton);
-            });
-        }
-        QVERIFY(openHelp(qEnvironmentVariable("QUILLO_SOURCE_DIR") + "/resources/Quillo!.hlp"));
-        for (int language : {0, 1}) {
-            AppSettings.language = static_cast<std::uint16_t>(language);
-            AboutDialog about(nullptr);
-            runWith(about, [&] {
-                QTest::mouseClick(qobject_cast<QPushButton*>(about.item(IdAboutGettingStarted)), Qt::LeftButton);
-                QCOMPARE(helpViewer()->currentPage(), language == 1 ? 20001 : 20000);
-                helpViewer()->hide();
-                QTest::mouseClick(qobject_cast<QPushButton*>(about.item(IdAboutHelpContents)), Qt::LeftButton);
-                QVERIFY(helpViewer()->isVisible());
-                QTest::mouseClick(qobject_cast<QPushButton*>(about.item(DidOk)), Qt::LeftButton);
-            });
-        }
-    }
-
-    // --- the language switch through the windows ------------------------------
-
-    void languageSwitchRelabelsAboutAndMainWindow() {
-        AppSettings.listAtStart = 0;
-        MainWindow window;
-        window.open();
-        QApplication::setActiveWindow(&window);
-        QCOMPARE(qobject_cast<QPushButton*>(window.item(IdMainDates))->text(), QString("&Termine"));
-
-        QStringList seen;
-        ModalAnswerer answerer([&](QWidget* w) {
-            if (auto* setup = dynamic_cast<SetupDialog*>(w)) {
-                seen << "setup";
-                click(*setup, IdSetupEnglish);
-                QTest::mouseClick(qobject_cast<QPushButton*>(setup->item(DidOk)), Qt::LeftButton);
-            } else if (auto* about = dynamic_cast<AboutDialog*>(w)) {
-                seen << "about " + textOf(*about, IdAboutSetup);
-                QTest::mouseClick(qobject_cast<QPushButton*>(about->item(IdAboutSetup)), Qt::LeftButton);
-                // The setup dialog has closed: the about dialog speaks English.
-                seen << "about " + textOf(*about, IdAboutSetup);
-                QTest::mouseClick(qobject_cast<QPushButton*>(about->item(DidOk)), Qt::LeftButton);
-            }
-        });
-        QTest::mouseClick(qobject_cast<QPushButton*>(window.item(IdMainInfoSetup)), Qt::LeftButton);
-        QCOMPARE(seen, (QStringList{"about &Konfiguration", "setup", "about &Setup"}));
-        QCOMPARE(decoded(settingsFile()).language, std::uint16_t{1});
-
-        // The main window follows at its next activation.
-        QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(&window);
-        QTRY_COMPARE(qobject_cast<QPushButton*>(window.item(IdMainDates))->text(), QString("&Dates"));
-        window.dismiss(1);
-    }
-
 private:
     QTemporaryDir dir_;
-    Recorder messages_;
+    LineRecorder messages_;
 };
 
 QTEST_MAIN(SetupDialogsTest)

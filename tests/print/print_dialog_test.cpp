@@ -23,7 +23,7 @@
 #include "print/print_layout.h"
 #include "resources/templates_calendar.h"
 #include "resources/templates_print.h"
-#include "tests/gui/event_dialogs_support.h"
+#include "tests/gui/gui_support.h"
 
 using namespace quillo;
 using namespace quillo::guitest;
