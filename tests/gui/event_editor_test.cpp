@@ -347,15 +347,16 @@ private slots:
         s.editWindowPos.y = -50;
         writeSettingsFile(s);
         EventEditDialog editor(EditMode::New, nullptr);
-        int x = 0, y = 0;
+        int x = 0, y = 0, width = 0;
         runWith<EventEditDialog>(editor, [&](EventEditDialog& d) {
             x = frameX(&d);
             y = frameY(&d);
+            width = frameWidth(&d);  // while framed
             typeInto(d, IdEditText, "nie");
             QTest::keyClick(d.item(IdEditText), Qt::Key_Escape);
         });
         QVERIFY(!editor.isVisible());
-        QCOMPARE(x, ScreenWidth - frameWidth(&editor));
+        QCOMPARE(x, ScreenWidth - width);
         QCOMPARE(y, 0);
         QVERIFY(!QFile::exists(EventFileName));
         const Settings after = readSettingsFile();
