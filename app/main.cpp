@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSocketNotifier>
-#include <QSystemTrayIcon>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "app/coming_events_dialog.h"
+#include "app/desktop_integration.h"
 #include "app/main_window.h"
 #include "core/clock.h"
 #include "core/event_table.h"
@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
 
     if (!acquireSingleInstance(claimDisplaySelection)) {
         showMessageBox(nullptr, "FEHLER / ERROR", "Quillo! läuft bereits! / Quillo! already runs!", MessageButton::Ok);
+        // The copy that runs comes to the front, so the user finds it.
+        askSelectionOwnerToRaise();
         return 1;
     }
     // No other copy works in this folder now: what an interrupted copy left
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
 
     // Help is there before the first window, so F1 works in the questions of
     // the opening; a missing help file is reported after it, as before.
-    const bool hasHelp = openHelp(helpFilePathNextToProgram());
+    const bool hasHelp = openHelp(helpFilePathOfProgram());
     if (hasHelp)
         setHelpRequestHandler([](int windowId) {
             if (const int page = helpPageForWindow(windowId)) showHelpPage(page);
@@ -156,17 +158,8 @@ int main(int argc, char** argv) {
     if (!hasHelp && !mainWindow.ending()) showMessageBox(nullptr, NoHelpFileTitle, NoHelpFileText, MessageButton::Ok);
 
     // The task-list entry: the main window is in the taskbar; where a tray
-    // exists, its icon brings the window back.
-    QSystemTrayIcon tray(icon);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray.setToolTip("Quillo! V1.5");
-        QObject::connect(&tray, &QSystemTrayIcon::activated, &mainWindow, [&mainWindow] {
-            mainWindow.showNormal();
-            mainWindow.raise();
-            mainWindow.activateWindow();
-        });
-        tray.show();
-    }
+    // exists, its icon and menu reach the window.
+    DesktopIntegration desktop(mainWindow, icon);
 
     // A signal during the opening has ended it already.
     if (!mainWindow.ending()) QApplication::exec();
@@ -175,7 +168,6 @@ int main(int argc, char** argv) {
     // Told to end by a signal, nobody is asked anything more.
     if (AppSettings.listAtExit == 1 && !signalled) showComingEvents(&ownerFrame);
     std::vector<EventRecord>().swap(EventTable);
-    tray.hide();
     releaseSingleInstance();
     closeHelp();
     setMessagePort(nullptr);
