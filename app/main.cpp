@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
@@ -33,21 +31,11 @@ namespace {
 
 using namespace quillo;
 
+// The icon of the menu entry, built in at its sizes.
 QIcon programIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0, 90, 160));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    p.setFont(font);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, "Q!");
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const int size : {48, 64, 128}) icon.addFile(QStringLiteral(":/icons/quillo-%1.png").arg(size));
+    return icon;
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program as End does. The handler only
