@@ -1,4 +1,5 @@
 // The export and import options on real files in a working directory.
+#include "app/autostart.h"
 #include "app/command_line.h"
 #include "app/data_folder.h"
 
@@ -226,6 +227,47 @@ TEST_F(IcsCommandLine, TheExchangeWorksInTheDataFolderWithTheFileWhereItWasNamed
     std::ifstream in(dir() / "out.ics");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("SUMMARY:Dort"), std::string::npos);
+}
+
+
+TEST(AutostartEntry, ExecLinesQuoteWhatTheFormatReserves) {
+    struct Case {
+        const char* shows;
+        std::string program, folder, exec;
+    };
+    const Case cases[] = {
+        {"the default folder needs no name", "/usr/bin/quillo", "/home/a/.local/share/quillo", "/usr/bin/quillo --data-dir"},
+        {"a plain folder stands as it is", "/usr/bin/quillo", "/srv/termine", "/usr/bin/quillo --data-dir /srv/termine"},
+        {"a blank quotes", "/opt/my apps/quillo", "/srv/t", "\"/opt/my apps/quillo\" --data-dir /srv/t"},
+        {"quote, dollar and backslash are escaped, the backslash twice more",
+         "/usr/bin/quillo", "/d/a\"b$c\\", "/usr/bin/quillo --data-dir \"/d/a\\\\\"b\\\\$c\\\\\\\\\""},
+        {"a percent sign is doubled", "/usr/bin/quillo", "/d/100%", "/usr/bin/quillo --data-dir /d/100%%"},
+        {"a line break cannot be written", "/usr/bin/quillo", "/d/a\nb", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(autostartExecLine(c.program, c.folder, "/home/a/.local/share/quillo"), c.exec);
+    }
+}
+
+TEST_F(DataFolderTest, TheAutostartEntryIsTheSwitch) {
+    const std::string savedHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("XDG_CONFIG_HOME", (dir() / "config").c_str(), 1);
+    EXPECT_EQ(autostartFilePath(), (dir() / "config/autostart/quillo.desktop").string());
+    EXPECT_FALSE(autostartEnabled());
+    EXPECT_TRUE(setAutostart(true));
+    EXPECT_TRUE(autostartEnabled());
+    const auto text = readBytes(dir() / "config/autostart/quillo.desktop");
+    const std::string entry(text.begin(), text.end());
+    EXPECT_NE(entry.find("\nExec="), std::string::npos);
+    EXPECT_NE(entry.find(" --data-dir "), std::string::npos);  // this folder, not the default one
+    writeBytes(dir() / "config/autostart/quillo.desktop", {'H', 'i', 'd', 'd', 'e', 'n', '=', 't', 'r', 'u', 'e', '\n'});
+    EXPECT_FALSE(autostartEnabled());
+    EXPECT_TRUE(setAutostart(false));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "config/autostart/quillo.desktop"));
+    EXPECT_TRUE(setAutostart(false));  // nothing to remove is no failure
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace
