@@ -56,17 +56,17 @@ DesktopIntegration::DesktopIntegration(MainWindow& window, const QIcon& icon) : 
 
     buildTrayMenu();
     refresh();
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_.setToolTip("Quillo! V1.5");
-        tray_.setContextMenu(&trayMenu_);
-        connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                toggleFromTray(window_);
-            else if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::MiddleClick)
-                bringToFront(window_);
-        });
-        tray_.show();
-    }
+    // Shown even where no tray is there yet: at login the panel with the tray
+    // may come up after the program, and the icon docks when it does.
+    tray_.setToolTip("Quillo! V1.5");
+    tray_.setContextMenu(&trayMenu_);
+    connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            toggleFromTray(window_);
+        else if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::MiddleClick)
+            bringToFront(window_);
+    });
+    tray_.show();
 }
 
 DesktopIntegration::~DesktopIntegration() {

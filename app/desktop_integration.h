@@ -24,8 +24,8 @@ void toggleFromTray(QWidget& window);
 
 class DesktopIntegration : public QObject {
 public:
-    // Sets everything up for an opened main window; the tray only where the
-    // desktop has one.
+    // Sets everything up for an opened main window; the tray icon shows when
+    // the desktop has a tray, also one that comes up later.
     DesktopIntegration(MainWindow& window, const QIcon& icon);
     ~DesktopIntegration() override;
 

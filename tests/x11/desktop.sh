@@ -4,7 +4,7 @@
 #
 #   desktop.sh CASE QUILLO FIXTURE SCREENSHOT_DIR
 #
-# Cases: data_dir_fresh, data_dir_existing, autostart, tray_menu,
+# Cases: data_dir_fresh, data_dir_existing, autostart, tray_menu, tray_later,
 # second_start_raises.
 set -euo pipefail
 
@@ -209,6 +209,19 @@ case_tray_menu() {
         wait_exit "$program" 20 || fail "language $language: 'Ende' from the tray did not end the program"
         [[ $exit_rc -eq 0 ]] || fail "the program ended with $exit_rc after 'Ende'"
     done
+}
+
+# A tray that comes up after the program (a panel started later at login)
+# takes its icon all the same.
+case_tray_later() {
+    settings
+    start_main_window
+    sleep 1
+    start_tray
+    within 100 find_icon >/dev/null || fail "no icon in a tray started after the program"
+    icon=$(find_icon)
+    tray_menu_entry 1
+    wait_window '^Quillo! - Terminübersicht$' 10 >/dev/null || fail "the late icon's menu opened no event list"
 }
 
 # A second start is refused and brings the running copy's window back to the
