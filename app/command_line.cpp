@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "core/event_record.h"
 #include "core/event_store.h"
 #include "core/event_table.h"
@@ -166,28 +167,112 @@ int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
     return calendar.skipped > 0 ? 1 : 0;
 }
 
-std::optional<int> runCommandLine(int argc, char** argv) {
-    bool asked = false;
+namespace {
+
+// Both languages, German first: the settings are not known yet.
+const char* const HelpText =
+    "Aufruf: quillo [--data-dir [ORDNER]] [--export-ics DATEI | --import-ics DATEI]\n"
+    "Quillo! V1.5, der Terminwecker mit Bildschirmschoner.\n"
+    "  --data-dir [ORDNER]  in ORDNER arbeiten statt im aktuellen Verzeichnis; ohne\n"
+    "                       ORDNER in ${XDG_DATA_HOME:-~/.local/share}/quillo. Ein\n"
+    "                       fehlender Ordner wird angelegt, mit leerer Quillo!.dat.\n"
+    "  --export-ics DATEI   alle Termine als iCalendar in DATEI (- : Standardausgabe)\n"
+    "  --import-ics DATEI   die Termine aus DATEI (- : Standardeingabe) anfügen\n"
+    "  --help               diese Hilfe\n"
+    "  --version            die Version\n"
+    "\n"
+    "usage: quillo [--data-dir [FOLDER]] [--export-ics FILE | --import-ics FILE]\n"
+    "Quillo! V1.5, the appointment alarm with a screen saver.\n"
+    "  --data-dir [FOLDER]  work in FOLDER instead of the working directory; without\n"
+    "                       FOLDER in ${XDG_DATA_HOME:-~/.local/share}/quillo. A\n"
+    "                       missing folder is made, with an empty Quillo!.dat.\n"
+    "  --export-ics FILE    every event as iCalendar into FILE (- : standard output)\n"
+    "  --import-ics FILE    the events of FILE (- : standard input) appended\n"
+    "  --help               this help\n"
+    "  --version            the version\n"
+    "\n"
+    "Dateien / files: Quillo!.dat, Quillo!.cfg, Quillo!.tmp im Ordner / in the folder;\n"
+    "${XDG_STATE_HOME:-~/.local/state}/quillo/last-check,\n"
+    "${XDG_CONFIG_HOME:-~/.config}/autostart/quillo.desktop (Beim Anmelden starten / Start at login).\n";
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    bool ics = false, wrong = false, others = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        asked = asked || arg == "--export-ics" || arg == "--import-ics";
+        const bool hasNext = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (arg == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        }
+        if (arg == "--data-dir" || arg.starts_with("--data-dir=")) {
+            wrong = wrong || line.dataFolder;
+            line.dataFolder = true;
+            if (arg.size() > 10) {
+                line.folder = arg.substr(11);
+                wrong = wrong || line.folder.empty();
+            } else if (hasNext && argv[i + 1][0] != '-') {
+                line.folder = argv[++i];
+            }
+        } else if (arg == "--export-ics" || arg == "--import-ics") {
+            wrong = wrong || ics;
+            ics = true;
+            line.action = arg == "--export-ics" ? CommandLine::Action::ExportIcs : CommandLine::Action::ImportIcs;
+            // "-" is a file here: the standard stream.
+            if (hasNext && (std::string_view(argv[i + 1]) == "-" || argv[i + 1][0] != '-'))
+                line.file = argv[++i];
+            else
+                wrong = true;
+        } else {
+            others = true;
+        }
     }
-    if (!asked) return std::nullopt;
+    // The calendar exchange starts no window: nothing is there for Qt.
+    if (wrong || (ics && others)) line.action = CommandLine::Action::Wrong;
+    return line;
+}
+
+std::optional<int> runCommandLine(int argc, char** argv) {
+    CommandLine line = parseCommandLine(argc, argv);
+    using Action = CommandLine::Action;
+    switch (line.action) {
+    case Action::Help: std::fputs(HelpText, stdout); return 0;
+    case Action::Version: std::printf("%s\n", VersionText); return 0;
+    case Action::Wrong:
+        std::fprintf(stderr, "%s\n%s\n", IcsUsage.de, IcsUsage.en);
+        return 2;
+    default: break;
+    }
+    if (line.dataFolder) {
+        const std::string folder = line.folder.empty() ? defaultDataFolder() : line.folder;
+        // The file stays what it named where the program was started.
+        std::error_code ec;
+        if (!line.file.empty() && !isStandardStream(line.file))
+            line.file = std::filesystem::absolute(line.file, ec).string();
+        if (ec || enterDataFolder(folder) == DataFolder::Failed) {
+            const std::string shown = folder.empty() ? std::string("~/.local/share/quillo") : folder;
+            const char* why = std::strerror(errno);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            char text[2048];
+            std::snprintf(text, sizeof text, NoDataFolder, shown.c_str(), shown.c_str());
+#pragma GCC diagnostic pop
+            std::fprintf(stderr, "Quillo!: %s (%s)\n", text, why);
+            return 2;
+        }
+    }
+    if (line.action == Action::Start) return std::nullopt;
 
     StandardErrorMessages messages;
     setMessagePort(&messages);
     readSettings();  // for the language
-    int status = 2;
-    const std::string_view option = argc == 3 ? argv[1] : "";
-    const std::string_view file = argc == 3 ? argv[2] : "";
-    if (file.empty() || file.starts_with("--"))
-        std::fprintf(stderr, "%s\n", pick(IcsUsage));
-    else if (option == "--export-ics")
-        status = exportIcsFile(argv[2]);
-    else if (option == "--import-ics")
-        status = importIcsFile(argv[2]);
-    else
-        std::fprintf(stderr, "%s\n", pick(IcsUsage));
+    const int status = line.action == Action::ExportIcs ? exportIcsFile(line.file) : importIcsFile(line.file);
     setMessagePort(nullptr);
     return status;
 }

@@ -1,7 +1,11 @@
-// The options that exchange the event file with other calendars in the
-// iCalendar format and end the program without opening a window:
+// The program's options, all handled before any window exists:
+//   quillo --data-dir [DIR]    work in DIR (without DIR in the data folder of
+//                              data_folder.h) instead of the working directory
 //   quillo --export-ics FILE   every live event into FILE ("-": standard output)
 //   quillo --import-ics FILE   the events of FILE ("-": standard input) appended
+//   quillo --help, --version   print and end
+// --data-dir goes with the calendar exchange too. Other arguments are left to
+// Qt (-display and the like).
 #pragma once
 
 #include <optional>
@@ -11,9 +15,21 @@
 
 namespace quillo {
 
-// When the arguments ask for an export or an import, carries it out and
-// gives the exit status; otherwise gives nothing and the program starts as
-// usual. Messages go to standard error. Needs no display.
+struct CommandLine {
+    enum class Action { Start, Help, Version, ExportIcs, ImportIcs, Wrong };
+    Action action = Action::Start;
+    std::string file;          // of --export-ics and --import-ics
+    bool dataFolder = false;   // --data-dir was given
+    std::string folder;        // its DIR; empty for the default folder
+};
+
+// What the arguments ask for, without doing any of it.
+CommandLine parseCommandLine(int argc, char** argv);
+
+// Enters the data folder of --data-dir (made when missing), then carries out
+// an export, an import, --help or --version and gives the exit status, or
+// gives nothing and the program starts as usual, in that folder. Messages go
+// to standard error. Needs no display.
 std::optional<int> runCommandLine(int argc, char** argv);
 
 // Both work on the event file of the working directory, or of `dataFolder`
@@ -30,8 +46,13 @@ int exportIcsFile(const std::string& file, const std::string& dataFolder = {});
 // not be read, is damaged, or the event file cannot take them).
 int importIcsFile(const std::string& file, const std::string& dataFolder = {});
 
-inline constexpr Text IcsUsage{"Aufruf: quillo --export-ics DATEI | --import-ics DATEI  (DATEI - für die Standardkanäle)",
-                               "usage: quillo --export-ics FILE | --import-ics FILE  (FILE - for the standard streams)"};
+inline constexpr Text IcsUsage{
+    "Aufruf: quillo [--data-dir [ORDNER]] [--export-ics DATEI | --import-ics DATEI]  (DATEI - für die Standardkanäle)",
+    "usage: quillo [--data-dir [FOLDER]] [--export-ics FILE | --import-ics FILE]  (FILE - for the standard streams)"};
+// Shown before the settings are known: both languages, German first.
+inline constexpr const char* NoDataFolder =
+    "Kann den Ordner %s nicht anlegen oder nicht hineinwechseln! / Can't create or enter the folder %s !";
+inline constexpr const char* VersionText = "Quillo! V1.5";
 inline constexpr Text IcsCannotRead{"Kann %s nicht lesen!", "Can't read %s !"};
 inline constexpr Text IcsCannotWrite{"Kann nicht in %s schreiben!", "Can't write %s !"};
 inline constexpr Text IcsNoFolder{"Kann nicht in den Ordner %s wechseln!", "Can't enter the folder %s !"};

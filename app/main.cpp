@@ -5,10 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QSocketNotifier>
-#include <QSystemTrayIcon>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/coming_events_dialog.h"
+#include "app/desktop_integration.h"
 #include "app/main_window.h"
 #include "core/clock.h"
 #include "core/event_table.h"
@@ -33,21 +31,11 @@ namespace {
 
 using namespace quillo;
 
+// The icon of the menu entry, built in at its sizes.
 QIcon programIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0, 90, 160));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    p.setFont(font);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, "Q!");
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const int size : {48, 64, 128}) icon.addFile(QStringLiteral(":/icons/quillo-%1.png").arg(size));
+    return icon;
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program as End does. The handler only
@@ -112,6 +100,8 @@ int main(int argc, char** argv) {
 
     if (!acquireSingleInstance(claimDisplaySelection)) {
         showMessage(nullptr, "FEHLER / ERROR", "Quillo! läuft bereits! / Quillo! already runs!", MessageButton::Ok);
+        // The copy that runs comes to the front, so the user finds it.
+        askSelectionOwnerToRaise();
         return 1;
     }
     // No other copy works in this folder now: what an interrupted copy left
@@ -128,7 +118,7 @@ int main(int argc, char** argv) {
 
     // Help is there before the first window, so F1 works in the questions of
     // the opening; a missing help file is reported after it, as before.
-    const bool hasHelp = openHelp(helpFilePathNextToProgram());
+    const bool hasHelp = openHelp(helpFilePathOfProgram());
     if (hasHelp)
         setHelpRequestHandler([](int windowId) {
             if (const int page = helpPageForWindow(windowId)) showHelpPage(page);
@@ -157,17 +147,8 @@ int main(int argc, char** argv) {
     if (!hasHelp && !mainWindow.ending()) showMessage(nullptr, NoHelpFileTitle, NoHelpFileText, MessageButton::Ok);
 
     // The task-list entry: the main window is in the taskbar; where a tray
-    // exists, its icon brings the window back.
-    QSystemTrayIcon tray(icon);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray.setToolTip("Quillo! V1.5");
-        QObject::connect(&tray, &QSystemTrayIcon::activated, &mainWindow, [&mainWindow] {
-            mainWindow.showNormal();
-            mainWindow.raise();
-            mainWindow.activateWindow();
-        });
-        tray.show();
-    }
+    // exists, its icon and menu reach the window.
+    DesktopIntegration desktop(mainWindow, icon);
 
     // A signal during the opening has ended it already.
     if (!mainWindow.ending()) QApplication::exec();
@@ -176,7 +157,6 @@ int main(int argc, char** argv) {
     // Told to end by a signal, nobody is asked anything more.
     if (AppSettings.listAtExit == 1 && !signalled) showComingEvents(&ownerFrame);
     std::vector<EventRecord>().swap(EventTable);
-    tray.hide();
     releaseSingleInstance();
     closeHelp();
     setMessagePort(nullptr);

@@ -34,6 +34,9 @@ public:
     // Where the window was last seen, as End would store it.
     const WindowPos& lastPlace() const { return lastPlace_; }
 
+    // One of the window's commands, as its buttons and menus give them.
+    void runCommand(int id) { command(id); }
+
     void setVisible(bool visible) override;
 
 protected:

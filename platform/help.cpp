@@ -50,6 +50,14 @@ QString helpFilePathNextToProgram() {
     return QCoreApplication::applicationDirPath() + u'/' + QString::fromUtf8(HelpFileName);
 }
 
+QString helpFilePathOfProgram() {
+    const QString next = helpFilePathNextToProgram();
+    if (QFileInfo::exists(next)) return next;
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quillo/") + QString::fromUtf8(HelpFileName);
+    return QFileInfo::exists(installed) ? QFileInfo(installed).absoluteFilePath() : next;
+}
+
 QString HelpPage::plainText() const {
     QStringList parts;
     for (const HelpBlock& b : blocks) parts << b.text;

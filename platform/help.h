@@ -37,6 +37,9 @@ inline constexpr char HelpWindowTitle[] = "Quillo! - HELP";
 
 // QCoreApplication::applicationDirPath() + "/Quillo!.hlp".
 QString helpFilePathNextToProgram();
+// The help file of this program: next to it (the build tree), or where an
+// install puts it, share/quillo beside the program's bin folder.
+QString helpFilePathOfProgram();
 
 struct HelpBlock {
     enum Kind { Heading, Subheading, Paragraph, Item };

@@ -1,5 +1,7 @@
 // The export and import options on real files in a working directory.
+#include "app/autostart.h"
 #include "app/command_line.h"
+#include "app/data_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -136,6 +138,136 @@ TEST_F(IcsCommandLine, OnlyItsTwoOptionsAreTaken) {
     const char* good[] = {"quillo", "--export-ics", "out.ics"};
     EXPECT_EQ(runCommandLine(3, const_cast<char**>(good)), 0);
     EXPECT_TRUE(std::filesystem::exists(dir() / "out.ics"));
+}
+
+
+TEST(CommandLineOptions, WhatTheArgumentsAskFor) {
+    using A = CommandLine::Action;
+    struct Case {
+        const char* shows;
+        std::vector<const char*> args;
+        A action;
+        bool dataFolder;
+        std::string folder, file;
+    };
+    const Case cases[] = {
+        {"nothing: start here", {}, A::Start, false, "", ""},
+        {"Qt's own options are left to Qt", {"-display", ":3"}, A::Start, false, "", ""},
+        {"the default data folder", {"--data-dir"}, A::Start, true, "", ""},
+        {"a folder of one's own", {"--data-dir", "/srv/q"}, A::Start, true, "/srv/q", ""},
+        {"the folder in one argument", {"--data-dir=/srv/q"}, A::Start, true, "/srv/q", ""},
+        {"an option after --data-dir is no folder", {"--data-dir", "-display", ":3"}, A::Start, true, "", ""},
+        {"export into the data folder", {"--data-dir", "--export-ics", "out.ics"}, A::ExportIcs, true, "", "out.ics"},
+        {"import from standard input", {"--import-ics", "-", "--data-dir", "d"}, A::ImportIcs, true, "d", "-"},
+        {"help wins over the rest", {"--data-dir", "--help"}, A::Help, true, "", ""},
+        {"version", {"--version"}, A::Version, false, "", ""},
+        {"an export needs its file", {"--export-ics", "--data-dir"}, A::Wrong, true, "", ""},
+        {"one exchange at a time", {"--export-ics", "a", "--import-ics", "b"}, A::Wrong, false, "", "b"},
+        {"nothing else beside an exchange", {"--export-ics", "a", "b"}, A::Wrong, false, "", "a"},
+        {"--data-dir twice", {"--data-dir", "a", "--data-dir", "b"}, A::Wrong, true, "b", ""},
+        {"an empty folder in one argument", {"--data-dir="}, A::Wrong, true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::vector<const char*> argv{"quillo"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+        EXPECT_EQ(line.action, c.action);
+        if (c.action == A::Wrong) continue;
+        EXPECT_EQ(line.dataFolder, c.dataFolder);
+        EXPECT_EQ(line.folder, c.folder);
+        EXPECT_EQ(line.file, c.file);
+    }
+}
+
+class DataFolderTest : public WorkDirTest {};
+
+TEST_F(DataFolderTest, AFolderMadeForTheProgramStartsWithAnEmptyEventFile) {
+    const auto folder = dir() / "share" / "quillo";
+    EXPECT_EQ(enterDataFolder(folder.string()), DataFolder::Created);
+    EXPECT_EQ(std::filesystem::current_path(), folder);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Quillo!.dat"));
+    EXPECT_EQ(std::filesystem::file_size(folder / "Quillo!.dat"), 0u);
+    for (const auto& made : {folder, folder.parent_path()})
+        EXPECT_EQ(std::filesystem::status(made).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+}
+
+TEST_F(DataFolderTest, AnExistingFolderIsEnteredAndNotChanged) {
+    std::filesystem::create_directory(dir() / "mine");
+    EXPECT_EQ(enterDataFolder((dir() / "mine").string()), DataFolder::Entered);
+    EXPECT_EQ(std::filesystem::current_path(), dir() / "mine");
+    EXPECT_TRUE(std::filesystem::is_empty(dir() / "mine"));
+}
+
+TEST_F(DataFolderTest, AFileInTheWayIsNoFolder) {
+    writeBytes(dir() / "plain", {1});
+    EXPECT_EQ(enterDataFolder((dir() / "plain").string()), DataFolder::Failed);
+    EXPECT_EQ(std::filesystem::current_path(), dir());
+}
+
+TEST(DefaultDataFolder, FollowsXdgDataHomeAndFallsBackToTheHomeFolder) {
+    const std::string savedHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("HOME", "/home/q", 1);
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(defaultDataFolder(), "/data/quillo");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(defaultDataFolder(), "/home/q/.local/share/quillo");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultDataFolder(), "/home/q/.local/share/quillo");
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(IcsCommandLine, TheExchangeWorksInTheDataFolderWithTheFileWhereItWasNamed) {
+    std::filesystem::create_directory(dir() / "data");
+    writeRecords("data/Quillo!.dat", {oneTime("Dort", 5, 3, 2027, 14, 30)});
+    const char* args[] = {"quillo", "--export-ics", "out.ics", "--data-dir", "data"};
+    EXPECT_EQ(runCommandLine(5, const_cast<char**>(args)), 0);
+    std::filesystem::current_path(dir());
+    std::ifstream in(dir() / "out.ics");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("SUMMARY:Dort"), std::string::npos);
+}
+
+
+TEST(AutostartEntry, ExecLinesQuoteWhatTheFormatReserves) {
+    struct Case {
+        const char* shows;
+        std::string program, folder, exec;
+    };
+    const Case cases[] = {
+        {"the default folder needs no name", "/usr/bin/quillo", "/home/a/.local/share/quillo", "/usr/bin/quillo --data-dir"},
+        {"a plain folder stands as it is", "/usr/bin/quillo", "/srv/termine", "/usr/bin/quillo --data-dir /srv/termine"},
+        {"a blank quotes", "/opt/my apps/quillo", "/srv/t", "\"/opt/my apps/quillo\" --data-dir /srv/t"},
+        {"quote, dollar and backslash are escaped, the backslash twice more",
+         "/usr/bin/quillo", "/d/a\"b$c\\", "/usr/bin/quillo --data-dir \"/d/a\\\\\"b\\\\$c\\\\\\\\\""},
+        {"a percent sign is doubled", "/usr/bin/quillo", "/d/100%", "/usr/bin/quillo --data-dir /d/100%%"},
+        {"a line break cannot be written", "/usr/bin/quillo", "/d/a\nb", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(autostartExecLine(c.program, c.folder, "/home/a/.local/share/quillo"), c.exec);
+    }
+}
+
+TEST_F(DataFolderTest, TheAutostartEntryIsTheSwitch) {
+    const std::string savedHome = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("XDG_CONFIG_HOME", (dir() / "config").c_str(), 1);
+    EXPECT_EQ(autostartFilePath(), (dir() / "config/autostart/quillo.desktop").string());
+    EXPECT_FALSE(autostartEnabled());
+    EXPECT_TRUE(setAutostart(true));
+    EXPECT_TRUE(autostartEnabled());
+    const auto text = readBytes(dir() / "config/autostart/quillo.desktop");
+    const std::string entry(text.begin(), text.end());
+    EXPECT_NE(entry.find("\nExec="), std::string::npos);
+    EXPECT_NE(entry.find(" --data-dir "), std::string::npos);  // this folder, not the default one
+    writeBytes(dir() / "config/autostart/quillo.desktop", {'H', 'i', 'd', 'd', 'e', 'n', '=', 't', 'r', 'u', 'e', '\n'});
+    EXPECT_FALSE(autostartEnabled());
+    EXPECT_TRUE(setAutostart(false));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "config/autostart/quillo.desktop"));
+    EXPECT_TRUE(setAutostart(false));  // nothing to remove is no failure
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ faketime_lib() {
 # the test's own, so even the lock's fallback place is. FAKE_FILE instead of
 # FAKE_START names a file that holds the clock's time ("2026-05-12 14:29:53"),
 # read anew at every reading: the clock stands still there until the file is
-# changed.
+# changed. QUILLO_ARGS (an array) are the program's arguments.
 start_quillo() {
     local runtime=${RUNTIME_DIR-$work/run}
     local -a environment=(
@@ -188,7 +188,7 @@ start_quillo() {
         environment+=(LD_PRELOAD="$lib" FAKETIME_DONT_FAKE_MONOTONIC=1
                       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1")
     fi
-    (cd "${DATA_DIR:-$work/data}" && exec env -i "${environment[@]}" "$quillo") >>"$work/quillo.log" 2>&1 &
+    (cd "${DATA_DIR:-$work/data}" && exec env -i "${environment[@]}" "$quillo" ${QUILLO_ARGS[@]+"${QUILLO_ARGS[@]}"}) >>"$work/quillo.log" 2>&1 &
     started=$!
     pids+=("$started")
 }
