@@ -35,7 +35,7 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
     }
     EventRewrite rewrite;
     if (!rewrite) {
-        showError(owner, TempFailedOnSort);
+        showError(owner, TempFailed);
         return;
     }
 

@@ -41,8 +41,6 @@ void normalizeEvent(EventRecord& record);
 inline constexpr Text EventMissing{"Termin existiert nicht!", "Event does not exist!"};
 inline constexpr Text EventMissingOnReplace{"Termin existiert nicht!", "Event does not extist!"};
 inline constexpr Text OpenFailed{"Kann nicht auf QUILLO!.DAT zugreifen!", "Can't open QUILLO!.DAT !"};
-inline constexpr Text TempFailedOnDelete{"Kann nicht in QUILLO!.TMP schreiben!", "Cant's write QUILLO!.TMP !"};
-inline constexpr Text TempFailedOnSort{"Kann nicht in QUILLO!.TMP schreiben!", "Can't write QUILLO!.TMP !"};
 inline constexpr Text SortAbandoned{"Todsortiert: Abbruch", "Endless loop: cancel"};
 inline constexpr Text FileFull{"QUILLO!.DAT ist voll: mehr als 32767 Termine gehen nicht!",
                                "QUILLO!.DAT is full: it can't hold more than 32767 events!"};

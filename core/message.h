@@ -41,6 +41,10 @@ void showMessage(Owner owner, const std::string& title, const std::string& text,
 // "ERROR", with an OK button.
 void showError(Owner owner, const Text& text);
 
+// The box of a message that exists in German only: the German text under
+// "FEHLER" in both languages, with an OK button.
+void showGermanError(Owner owner, const Text& text);
+
 inline constexpr Text ErrorTitle{"FEHLER", "ERROR"};
 
 }  // namespace quillo

@@ -79,7 +79,7 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
     // Before any question: a leftover "Quillo!.tmp" ends the scan here.
     EventRewrite rewrite;
     if (!rewrite) {
-        showError(owner, TempFailedOnScan);
+        showError(owner, TempFailed);
         return;
     }
     std::vector<EventRecord> keep;

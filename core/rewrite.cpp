@@ -65,8 +65,7 @@ std::optional<std::vector<EventRecord>> readForRewrite(
 void removeTempFile() { ::unlink(TempFileName); }
 
 void showCopyFailed(Owner owner) {
-    // This one exists in German only and carries "FEHLER" in both languages.
-    showMessage(owner, ErrorTitle.de, CopyFailed.de, MessageButton::Ok);
+    showGermanError(owner, CopyFailed);
 }
 
 }  // namespace quillo

@@ -57,6 +57,11 @@ void removeTempFile();
 // "Kann Datei nicht kopieren!": a rewrite could not put its result in place.
 void showCopyFailed(Owner owner);
 
+// "Quillo!.tmp" could not be created: the sorts and the outdated-event scan
+// say TempFailed, the delete its own spelling.
+inline constexpr Text TempFailed{"Kann nicht in QUILLO!.TMP schreiben!", "Can't write QUILLO!.TMP !"};
+inline constexpr Text TempFailedOnDelete{"Kann nicht in QUILLO!.TMP schreiben!", "Cant's write QUILLO!.TMP !"};
+// German only.
 inline constexpr Text CopyFailed{"Kann Datei nicht kopieren!", "Kann Datei nicht kopieren!"};
 
 }  // namespace quillo
