@@ -83,8 +83,10 @@ DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading&
 
 std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now) {
     std::vector<DueEvent> due;
-    for (DueEvent d = nextDueEvent(table, now, 0); d.index >= 0; d = nextDueEvent(table, now, d.index + 1))
-        due.push_back(d);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const EventMatch m = table[i].deleted == 0 ? matchEvent(table[i], now) : EventMatch{};
+        if (m.due) due.push_back({static_cast<int>(i), m});
+    }
     return due;
 }
 

@@ -47,10 +47,14 @@ struct DueEvent {
 // Whether `record` falls due at `now`, as an event or as one of its notices.
 EventMatch matchEvent(const EventRecord& record, const ClockReading& now);
 
-// The first live, due record at or after `from`, or index -1.
+// The check's walk: the first live, due record at or after `from`, or index
+// -1. The check steps through the table with it, so that each record is
+// judged on the table as it is when its turn comes.
 DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading& now, int from);
 
-// Every live, due record of `table` in table order.
+// Which records are due: every live record (delete flag 0) of `table` that
+// matchEvent finds due, in table order. A walk with nextDueEvent over an
+// unchanged table finds the same.
 std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now);
 
 // The effects that reach the user. The window layer provides them.
