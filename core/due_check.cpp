@@ -90,12 +90,6 @@ std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, co
     return due;
 }
 
-std::array<Tone, BeepSweepToneCount> beepSweepTones() {
-    std::array<Tone, BeepSweepToneCount> tones{};
-    for (std::size_t i = 0; i < tones.size(); ++i) tones[i] = {700 + 40 * static_cast<int>(i), 5};
-    return tones;
-}
-
 namespace {
 
 // The effects for record `i`, due at `at` as `match` says: beep, stamp, alert

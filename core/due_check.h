@@ -2,7 +2,6 @@
 // reading (pure), and what is done about each of them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "core/clock.h"
 #include "core/event_record.h"
 #include "core/message.h"
+#include "core/tone.h"  // beepSweepTones, which AlertPresenter plays
 
 namespace quillo {
 
@@ -68,15 +68,6 @@ public:
     // Plays the rising series of beepSweepTones on this thread.
     virtual void beepSweep() = 0;
 };
-
-struct Tone {
-    int frequencyHz;
-    int milliseconds;
-};
-
-// 700, 740 .. 2180 Hz, 5 ms each: 38 tones.
-inline constexpr std::size_t BeepSweepToneCount = 38;
-std::array<Tone, BeepSweepToneCount> beepSweepTones();
 
 // A wall-clock minute: the date and time a clock shows, counted in minutes
 // from 01.01.1970 00:00 (core/catch_up.h converts).
