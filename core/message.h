@@ -2,12 +2,27 @@
 // which every message box of the program is shown.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quillo {
 
-// The window that owns a message box. Core code passes it through untouched.
-using Owner = void*;
+// The window that owns a message box. Only the window layer knows what a
+// window is: it makes an Owner of one (its ownerOf) and takes it back out;
+// core code passes it through untouched. nullptr stands for none.
+class Owner {
+public:
+    constexpr Owner() = default;
+    constexpr Owner(std::nullptr_t) {}
+    constexpr explicit Owner(void* window) : window_(window) {}
+
+    constexpr void* window() const { return window_; }
+    constexpr explicit operator bool() const { return window_ != nullptr; }
+    constexpr bool operator==(const Owner&) const = default;
+
+private:
+    void* window_ = nullptr;
+};
 
 // One text of the program in both languages, exactly as it is shown.
 struct Text {
