@@ -84,7 +84,8 @@ DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading&
 std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now) {
     std::vector<DueEvent> due;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const EventMatch m = table[i].deleted == 0 ? matchEvent(table[i], now) : EventMatch{};
+        if (table[i].deleted != 0) continue;
+        const EventMatch m = matchEvent(table[i], now);
         if (m.due) due.push_back({static_cast<int>(i), m});
     }
     return due;

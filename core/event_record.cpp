@@ -57,8 +57,10 @@ private:
 };
 
 // The fields in the order they stand in the file; one list for both ways.
+// Inlined into each, so that each compiles to straight copies again (a full
+// file encodes and decodes 32767 records).
 template <class IO, class Record>
-void recordFields(IO& io, Record& r) {
+[[gnu::always_inline]] inline void recordFields(IO& io, Record& r) {
     io.field(r.day);
     io.field(r.month);
     io.field(r.year);
