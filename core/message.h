@@ -2,21 +2,23 @@
 // which every message box of the program is shown.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace quillo {
 
 // The window that owns a message box. Only the window layer knows what a
-// window is: it makes an Owner of one (its ownerOf) and takes it back out;
-// core code passes it through untouched. nullptr stands for none.
+// window is: its ownerOf makes an Owner of one, and a static_cast takes it
+// back out; core code passes it through untouched. nullptr stands for none.
 class Owner {
 public:
     constexpr Owner() = default;
-    constexpr Owner(std::nullptr_t) {}
+    constexpr Owner(decltype(nullptr)) {}
     constexpr explicit Owner(void* window) : window_(window) {}
 
-    constexpr void* window() const { return window_; }
+    template <class Window>
+    constexpr explicit operator Window*() const {
+        return static_cast<Window*>(window_);
+    }
     constexpr explicit operator bool() const { return window_ != nullptr; }
     constexpr bool operator==(const Owner&) const = default;
 

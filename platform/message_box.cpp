@@ -88,7 +88,7 @@ void MessageBoxPort::showMessage(Owner owner, const std::string& title, const st
     if (app == nullptr) return;
     const QString boxTitle = QString::fromStdString(title);
     const QString boxText = QString::fromStdString(text);
-    QWidget* window = windowOf(owner);
+    auto* window = static_cast<QWidget*>(owner);
     if (QThread::currentThread() == app->thread()) {
         showMessageBox(window, boxTitle, boxText, button);
         return;

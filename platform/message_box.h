@@ -20,7 +20,6 @@ public:
     void showMessage(Owner owner, const std::string& title, const std::string& text, MessageButton button) override;
 };
 
-inline Owner ownerOf(QWidget* w) { return Owner(static_cast<void*>(w)); }
-inline QWidget* windowOf(Owner owner) { return static_cast<QWidget*>(owner.window()); }
+inline Owner ownerOf(QWidget* w) { return static_cast<Owner>(w); }
 
 }  // namespace quillo
