@@ -21,18 +21,18 @@
 #include "core/calendar_grid.h"
 #include "core/due_check.h"
 #include "core/event_record.h"
+#include "core/event_sort.h"
 #include "core/event_store.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
 #include "core/message.h"
 #include "core/outdated_events.h"
+#include "core/rewrite.h"
 
 namespace {
 
 using namespace quillo;
 namespace fs = std::filesystem;
-
-using SortOrder = bool (*)(const std::vector<EventRecord>&, std::vector<std::size_t>&);
 
 // ---- Surroundings ---------------------------------------------------------
 
@@ -137,7 +137,8 @@ void passSortEvents(SortOrder sortOrder) {
     std::vector<EventRecord> keep;
     keep.reserve(order.size());
     for (std::size_t i : order) keep.push_back(EventTable[i]);
-    if (rewriteEvents(*lookUpFile(EventFileName), keep) != RewriteResult::Done) fail("rewrite failed");
+    EventRewrite rewrite;
+    if (!rewrite || rewrite.complete(*lookUpFile(EventFileName), keep) != RewriteResult::Done) fail("rewrite failed");
 }
 
 template <typename Sort>

@@ -4,6 +4,44 @@
 
 namespace quillo {
 
+namespace {
+
+constexpr Text MonthNames[12] = {
+    {"Januar", "January"}, {"Februar", "February"}, {"März", "March"},     {"April", "April"},
+    {"Mai", "May"},        {"Juni", "June"},        {"Juli", "July"},      {"August", "August"},
+    {"September", "September"}, {"Oktober", "October"}, {"November", "November"}, {"Dezember", "December"},
+};
+
+constexpr Text WeekdayNames[7] = {
+    {"Sonntag", "Sunday"},     {"Montag", "Monday"}, {"Dienstag", "Tuesday"}, {"Mittwoch", "Wednesday"},
+    {"Donnerstag", "Thursday"}, {"Freitag", "Friday"}, {"Samstag", "Saturday"},
+};
+
+}  // namespace
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int monthLength(int month, int year) {
+    switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
+    case 2: return isLeapYear(year) ? 29 : 28;
+    default: return 31;
+    }
+}
+
+const char* monthName(int month, int language) {
+    if (month < 1 || month > 12) return "";
+    return pick(MonthNames[month - 1], language);
+}
+
+const char* weekdayName(int weekday, int language) {
+    if (weekday < 0 || weekday > 6) return "";
+    return pick(WeekdayNames[weekday], language);
+}
+
 int dayOfWeek(unsigned year, unsigned month, unsigned day) {
     // Months counted from March, so February ends the previous year.
     long m = month < 3 ? static_cast<long>(month) + 10 : static_cast<long>(month) - 2;
@@ -33,6 +71,16 @@ bool eventFallsOn(const EventRecord& r, unsigned day, unsigned month, unsigned y
     return (r.day == day && r.month == month && r.year == year) ||
            (r.day == day && r.month == month && r.everyYear == 1) || (r.day == day && r.everyMonth == 1) ||
            weekdayFlag(r, weekday) == 1;
+}
+
+bool shownToday(const EventRecord& r, const ClockReading& day) {
+    return r.lastDay == day.day && r.lastMonth == day.month && r.lastYear == day.year;
+}
+
+void stampShown(EventRecord& r, const ClockReading& day) {
+    r.lastDay = static_cast<std::uint16_t>(day.day);
+    r.lastMonth = static_cast<std::uint16_t>(day.month);
+    r.lastYear = static_cast<std::uint16_t>(day.year);
 }
 
 int hasEventOn(unsigned day, unsigned month, unsigned year, Owner owner) {

@@ -6,25 +6,6 @@
 
 namespace quillo {
 
-namespace {
-constexpr Text MonthNames[12] = {
-    {"Januar", "January"}, {"Februar", "February"}, {"März", "March"},     {"April", "April"},
-    {"Mai", "May"},        {"Juni", "June"},        {"Juli", "July"},      {"August", "August"},
-    {"September", "September"}, {"Oktober", "October"}, {"November", "November"}, {"Dezember", "December"},
-};
-}  // namespace
-
-int monthLength(int month, int year) {
-    switch (month) {
-    case 4:
-    case 6:
-    case 9:
-    case 11: return 30;
-    case 2: return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
-    default: return 31;
-    }
-}
-
 int firstRowOf(int month, int year) {
     const int weekday = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), 1);
     return weekday == 0 ? 7 : weekday;
@@ -59,9 +40,8 @@ void stepMonth(int& month, int& year, int delta) {
 }
 
 std::string calendarTitle(int month, int year, int language) {
-    const char* name = month >= 1 && month <= 12 ? pick(MonthNames[month - 1], language) : "";
     char title[48];
-    std::snprintf(title, sizeof title, "%s %d", name, year);
+    std::snprintf(title, sizeof title, "%s %d", monthName(month, language), year);
     return title;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "core/calendar.h"  // monthLength
 #include "core/clock.h"
 #include "core/message.h"
 
@@ -23,10 +24,6 @@ struct CalendarCell {
 
     bool operator==(const CalendarCell&) const = default;
 };
-
-// Days of the month in the Gregorian calendar (February 2000 has 29, 1900
-// and 2100 have 28).
-int monthLength(int month, int year);
 
 // The row of the month's 1st: 1 for a Monday .. 7 for a Sunday.
 int firstRowOf(int month, int year);

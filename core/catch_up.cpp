@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/calendar.h"
+
 namespace quillo {
 
 namespace {
@@ -30,12 +32,6 @@ void civilFromDays(WallMinute days, int& year, int& month, int& day) {
     day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     year = static_cast<int>(static_cast<WallMinute>(yoe) + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-void stamp(EventRecord& r, const ClockReading& at) {
-    r.lastDay = static_cast<std::uint16_t>(at.day);
-    r.lastMonth = static_cast<std::uint16_t>(at.month);
-    r.lastYear = static_cast<std::uint16_t>(at.year);
 }
 
 // Drops the notices of `found` (one record's alerts, in order) that its own
@@ -90,7 +86,7 @@ void searchRecord(const EventRecord& record, int index, MinuteSpan span, std::ve
             const EventMatch m = matchEvent(r, reading);
             if (m.due) {
                 found.push_back({reading, index, m});
-                if (m.marksShown) stamp(r, reading);
+                if (m.marksShown) stampShown(r, reading);
             }
             x = next + 1;
         }
@@ -155,7 +151,7 @@ std::vector<MissedEvent> walkMissedMinutes(const std::vector<EventRecord>& table
         const ClockReading reading = readingAt(minute);
         for (const DueEvent& d : collectDueEvents(walked, reading)) {
             all.push_back({reading, d.index, d.match});
-            if (d.match.marksShown) stamp(walked[static_cast<std::size_t>(d.index)], reading);
+            if (d.match.marksShown) stampShown(walked[static_cast<std::size_t>(d.index)], reading);
         }
     }
     // A notice is left out when its record's event alert comes later.

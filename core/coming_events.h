@@ -25,8 +25,7 @@ std::string comingEventLine(const EventRecord& record);
 // event file, or when it cannot be read, shows its message and gives no lines.
 std::vector<std::string> collectComingEvents(Owner owner, const ClockReading& today);
 
-// Both exist in German only and carry the title "FEHLER" in both languages.
+// German only (showGermanError), as is the read failure, ListReadFailed.
 inline constexpr Text ComingNoEventFile{"2!", "2!"};
-inline constexpr Text ComingReadFailed{"Kann nicht aus QUILLO.DAT lesen!", "Kann nicht aus QUILLO.DAT lesen!"};
 
 }  // namespace quillo

@@ -7,7 +7,7 @@
 
 #include "core/calendar.h"
 #include "core/codepage.h"
-#include "core/event_validation.h"
+#include "core/event_lines.h"
 
 namespace quillo {
 
@@ -20,22 +20,9 @@ std::string dayOverviewHeading(int day, int month, int year, int language) {
 }
 
 std::string dayOverviewLine(const EventRecord& r, int index) {
-    char prefix[64];
-    int length = std::snprintf(prefix, sizeof prefix, "(%4d) %02d.%02d.%04d %02d:%02d ", index, r.day, r.month,
-                               r.year, r.hour, r.minute);
-    if (r.everyMonth == 1)
-        length = std::snprintf(prefix, sizeof prefix, "(%4d) %02d.--.---- %02d:%02d ", index, r.day, r.hour, r.minute);
-    if (r.everyYear == 1)
-        length = std::snprintf(prefix, sizeof prefix, "(%4d) %02d.%02d.---- %02d:%02d ", index, r.day, r.month,
-                               r.hour, r.minute);
-    if (isWeekly(r))
-        length = std::snprintf(prefix, sizeof prefix, "(%4d) --.--.---- %02d:%02d ", index, r.hour, r.minute);
-    if (r.wholeDay == 1 && length >= 7) {
-        // The time's digits are counted from the end of the prefix ("hh:mm "),
-        // so an index of five digits moves them along with it.
-        for (int back : {6, 5, 3, 2}) prefix[length - back] = '-';
-    }
-    return prefix + cp850ToUtf8(recordText(r));
+    char number[16];
+    std::snprintf(number, sizeof number, "(%4d) ", index);
+    return number + eventDateTime(r) + cp850ToUtf8(recordText(r));
 }
 
 std::vector<std::string> dayOverviewLines(const std::vector<EventRecord>& table, int day, int month, int year) {

@@ -1,5 +1,6 @@
 #include "core/due_check.h"
 
+#include "core/calendar.h"
 #include "core/catch_up.h"
 #include "core/event_table.h"
 #include "core/last_check.h"
@@ -7,10 +8,6 @@
 namespace quillo {
 
 namespace {
-
-bool shownToday(const EventRecord& r, const ClockReading& now) {
-    return r.lastDay == now.day && r.lastMonth == now.month && r.lastYear == now.year;
-}
 
 bool onDate(const EventRecord& r, int day, const ClockReading& now) {
     return r.day == day && r.month == now.month && (r.year == now.year || r.everyYear == 1);
@@ -37,12 +34,6 @@ bool stillThere(int index, const AlertInfo& info) {
     const EventRecord& r = EventTable[static_cast<std::size_t>(index)];
     return r.day == info.day && r.month == info.month && r.year == info.year && r.hour == info.hour &&
            r.minute == info.minute && recordText(r).substr(0, MaxTextLength) == info.text;
-}
-
-void stampShown(EventRecord& r, const ClockReading& now) {
-    r.lastDay = static_cast<std::uint16_t>(now.day);
-    r.lastMonth = static_cast<std::uint16_t>(now.month);
-    r.lastYear = static_cast<std::uint16_t>(now.year);
 }
 
 }  // namespace
@@ -92,15 +83,12 @@ DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading&
 
 std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now) {
     std::vector<DueEvent> due;
-    for (DueEvent d = nextDueEvent(table, now, 0); d.index >= 0; d = nextDueEvent(table, now, d.index + 1))
-        due.push_back(d);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].deleted != 0) continue;
+        const EventMatch m = matchEvent(table[i], now);
+        if (m.due) due.push_back({static_cast<int>(i), m});
+    }
     return due;
-}
-
-std::array<Tone, BeepSweepToneCount> beepSweepTones() {
-    std::array<Tone, BeepSweepToneCount> tones{};
-    for (std::size_t i = 0; i < tones.size(); ++i) tones[i] = {700 + 40 * static_cast<int>(i), 5};
-    return tones;
 }
 
 namespace {

@@ -2,7 +2,6 @@
 // reading (pure), and what is done about each of them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "core/clock.h"
 #include "core/event_record.h"
 #include "core/message.h"
+#include "core/tone.h"  // beepSweepTones, which AlertPresenter plays
 
 namespace quillo {
 
@@ -47,10 +47,14 @@ struct DueEvent {
 // Whether `record` falls due at `now`, as an event or as one of its notices.
 EventMatch matchEvent(const EventRecord& record, const ClockReading& now);
 
-// The first live, due record at or after `from`, or index -1.
+// The check's walk: the first live, due record at or after `from`, or index
+// -1. The check steps through the table with it, so that each record is
+// judged on the table as it is when its turn comes.
 DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading& now, int from);
 
-// Every live, due record of `table` in table order.
+// Which records are due: every live record (delete flag 0) of `table` that
+// matchEvent finds due, in table order. A walk with nextDueEvent over an
+// unchanged table finds the same.
 std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now);
 
 // The effects that reach the user. The window layer provides them.
@@ -64,15 +68,6 @@ public:
     // Plays the rising series of beepSweepTones on this thread.
     virtual void beepSweep() = 0;
 };
-
-struct Tone {
-    int frequencyHz;
-    int milliseconds;
-};
-
-// 700, 740 .. 2180 Hz, 5 ms each: 38 tones.
-inline constexpr std::size_t BeepSweepToneCount = 38;
-std::array<Tone, BeepSweepToneCount> beepSweepTones();
 
 // A wall-clock minute: the date and time a clock shows, counted in minutes
 // from 01.01.1970 00:00 (core/catch_up.h converts).

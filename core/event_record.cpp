@@ -7,20 +7,21 @@ namespace quillo {
 
 namespace {
 
+// Little-endian, field by field.
 class Writer {
 public:
     explicit Writer(std::uint8_t* out) : out_(out) {}
-    void u8(std::uint8_t v) { *out_++ = v; }
-    void u16(std::uint16_t v) {
-        u8(static_cast<std::uint8_t>(v));
-        u8(static_cast<std::uint8_t>(v >> 8));
+    void field(std::uint8_t v) { *out_++ = v; }
+    void field(std::uint16_t v) {
+        field(static_cast<std::uint8_t>(v));
+        field(static_cast<std::uint8_t>(v >> 8));
     }
-    void u32(std::uint32_t v) {
-        u16(static_cast<std::uint16_t>(v));
-        u16(static_cast<std::uint16_t>(v >> 16));
+    void field(std::uint32_t v) {
+        field(static_cast<std::uint16_t>(v));
+        field(static_cast<std::uint16_t>(v >> 16));
     }
     template <std::size_t N, class T>
-    void bytes(const std::array<T, N>& a) {
+    void field(const std::array<T, N>& a) {
         std::memcpy(out_, a.data(), N);
         out_ += N;
     }
@@ -32,17 +33,21 @@ private:
 class Reader {
 public:
     explicit Reader(const std::uint8_t* in) : in_(in) {}
-    std::uint8_t u8() { return *in_++; }
-    std::uint16_t u16() {
-        std::uint16_t lo = u8();
-        return static_cast<std::uint16_t>(lo | (u8() << 8));
+    void field(std::uint8_t& v) { v = *in_++; }
+    void field(std::uint16_t& v) {
+        std::uint8_t lo = 0, hi = 0;
+        field(lo);
+        field(hi);
+        v = static_cast<std::uint16_t>(lo | (hi << 8));
     }
-    std::uint32_t u32() {
-        std::uint32_t lo = u16();
-        return lo | (static_cast<std::uint32_t>(u16()) << 16);
+    void field(std::uint32_t& v) {
+        std::uint16_t lo = 0, hi = 0;
+        field(lo);
+        field(hi);
+        v = lo | (static_cast<std::uint32_t>(hi) << 16);
     }
     template <std::size_t N, class T>
-    void bytes(std::array<T, N>& a) {
+    void field(std::array<T, N>& a) {
         std::memcpy(a.data(), in_, N);
         in_ += N;
     }
@@ -51,36 +56,44 @@ private:
     const std::uint8_t* in_;
 };
 
+// The fields in the order they stand in the file; one list for both ways.
+// Inlined into each, so that each compiles to straight copies again (a full
+// file encodes and decodes 32767 records).
+template <class IO, class Record>
+[[gnu::always_inline]] inline void recordFields(IO& io, Record& r) {
+    io.field(r.day);
+    io.field(r.month);
+    io.field(r.year);
+    io.field(r.hour);
+    io.field(r.minute);
+    io.field(r.text);
+    io.field(r.warnDayBefore);
+    io.field(r.warnHourBefore);
+    io.field(r.wholeDay);
+    io.field(r.reserved1);
+    io.field(r.startProgram);
+    io.field(r.everyMonth);
+    io.field(r.onMonday);
+    io.field(r.onTuesday);
+    io.field(r.onWednesday);
+    io.field(r.onThursday);
+    io.field(r.onFriday);
+    io.field(r.onSaturday);
+    io.field(r.onSunday);
+    io.field(r.everyYear);
+    io.field(r.sound);
+    io.field(r.deleted);
+    io.field(r.lastDay);
+    io.field(r.lastMonth);
+    io.field(r.lastYear);
+    io.field(r.reserved2);
+}
+
 }  // namespace
 
 void encodeRecord(const EventRecord& r, std::uint8_t* out) {
     Writer w(out);
-    w.u16(r.day);
-    w.u16(r.month);
-    w.u16(r.year);
-    w.u8(r.hour);
-    w.u8(r.minute);
-    w.bytes(r.text);
-    w.u32(r.warnDayBefore);
-    w.u32(r.warnHourBefore);
-    w.u32(r.wholeDay);
-    w.bytes(r.reserved1);
-    w.u32(r.startProgram);
-    w.u32(r.everyMonth);
-    w.u32(r.onMonday);
-    w.u32(r.onTuesday);
-    w.u32(r.onWednesday);
-    w.u32(r.onThursday);
-    w.u32(r.onFriday);
-    w.u32(r.onSaturday);
-    w.u32(r.onSunday);
-    w.u32(r.everyYear);
-    w.u32(r.sound);
-    w.u32(r.deleted);
-    w.u16(r.lastDay);
-    w.u16(r.lastMonth);
-    w.u16(r.lastYear);
-    w.bytes(r.reserved2);
+    recordFields(w, r);
 }
 
 RecordBytes encodeRecord(const EventRecord& record) {
@@ -92,32 +105,7 @@ RecordBytes encodeRecord(const EventRecord& record) {
 EventRecord decodeRecord(const std::uint8_t* in) {
     Reader rd(in);
     EventRecord r;
-    r.day = rd.u16();
-    r.month = rd.u16();
-    r.year = rd.u16();
-    r.hour = rd.u8();
-    r.minute = rd.u8();
-    rd.bytes(r.text);
-    r.warnDayBefore = rd.u32();
-    r.warnHourBefore = rd.u32();
-    r.wholeDay = rd.u32();
-    rd.bytes(r.reserved1);
-    r.startProgram = rd.u32();
-    r.everyMonth = rd.u32();
-    r.onMonday = rd.u32();
-    r.onTuesday = rd.u32();
-    r.onWednesday = rd.u32();
-    r.onThursday = rd.u32();
-    r.onFriday = rd.u32();
-    r.onSaturday = rd.u32();
-    r.onSunday = rd.u32();
-    r.everyYear = rd.u32();
-    r.sound = rd.u32();
-    r.deleted = rd.u32();
-    r.lastDay = rd.u16();
-    r.lastMonth = rd.u16();
-    r.lastYear = rd.u16();
-    rd.bytes(r.reserved2);
+    recordFields(rd, r);
     return r;
 }
 

@@ -4,22 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <utility>
 
+#include "core/event_sort.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
+#include "core/rewrite.h"
 
 namespace quillo {
-
-void showCopyFailed(Owner owner) {
-    // This one exists in German only and carries "FEHLER" in both languages.
-    showMessage(owner, ErrorTitle.de, CopyFailed.de, MessageButton::Ok);
-}
 
 namespace {
 
@@ -29,47 +21,9 @@ off_t recordOffset(std::int64_t index) {
     return static_cast<off_t>(index * static_cast<std::int64_t>(RecordSize));
 }
 
-FileHandle createTempFile() {
-    return FileHandle(::open(TempFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-}
-
-// The records to write, in order, without copying them.
-using RecordList = std::vector<const EventRecord*>;
-
-RecordList listOf(const std::vector<EventRecord>& records) {
-    RecordList list;
-    list.reserve(records.size());
-    for (const EventRecord& r : records) list.push_back(&r);
-    return list;
-}
-
-std::vector<std::uint8_t> encodeRecords(const RecordList& records) {
-    std::vector<std::uint8_t> bytes(records.size() * RecordSize);
-    for (std::size_t i = 0; i < records.size(); ++i) encodeRecord(*records[i], bytes.data() + i * RecordSize);
-    return bytes;
-}
-
-// Rewrite steps 2 to 5 on a "Quillo!.tmp" that step 1 has created: the kept
-// records go into it and it is renamed over the event file, which puts it in
-// place and removes it in one step. Where that cannot be done or would change
-// what the event file is, replaceFile finds the other way, and
-// "Quillo!.tmp" is removed afterwards. The event file is never partly written.
-RewriteResult finishRewrite(FileHandle temp, const std::string& eventPath, const RecordList& keep) {
-    StagingFile staging{std::move(temp), TempFileName};
-    const bool replaced = replaceFile(eventPath, encodeRecords(keep), &staging);
-    if (!staging.renamed) removeTempFile();
-    return replaced ? RewriteResult::Done : RewriteResult::CopyFailed;
-}
-
 void markWholeTable() {
     for (EventRecord& r : EventTable) r.deleted = 1;
 }
-
-// A sort takes only the value 1 as marked: a record with any other value in
-// the flag (from a damaged or foreign file) is sorted and written as it is.
-bool isDone(const EventRecord& r) { return r.deleted == 1; }
-
-using SortOrder = bool (*)(const std::vector<EventRecord>&, std::vector<std::size_t>&);
 
 void sortEvents(Owner owner, SortOrder sortOrder) {
     if (loadEvents(owner) == LoadResult::Failed) return;  // never sort a stale table
@@ -79,9 +33,9 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
         removeTempFile();
         return;
     }
-    FileHandle temp = createTempFile();
-    if (!temp) {
-        showError(owner, TempFailedOnSort);
+    EventRewrite rewrite;
+    if (!rewrite) {
+        showError(owner, TempFailed);
         return;
     }
 
@@ -95,19 +49,18 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
         readBeyond = file && readRecordsFrom(file.fd(), MaxRecords, beyond);
     }
     if (!placed || !readBeyond) {
-        temp.close();
-        removeTempFile();
+        rewrite.abandon();
         markWholeTable();
         showError(owner, placed ? ReadFailed : SortAbandoned);
         return;
     }
 
-    RecordList keep;
+    std::vector<const EventRecord*> keep;
     keep.reserve(order.size() + beyond.size());
     for (std::size_t i : order) keep.push_back(&EventTable[i]);
     for (const EventRecord& r : beyond)
-        if (!isDone(r)) keep.push_back(&r);
-    const RewriteResult result = finishRewrite(std::move(temp), *path, keep);
+        if (!sortDrops(r)) keep.push_back(&r);
+    const RewriteResult result = rewrite.complete(*path, keep);
     markWholeTable();
     if (result != RewriteResult::Done) showCopyFailed(owner);
 }
@@ -128,38 +81,6 @@ void normalizeEvent(EventRecord& r) {
         r.month = 0;
         r.day = 0;
     }
-}
-
-void removeTempFile() { ::unlink(TempFileName); }
-
-std::optional<std::vector<EventRecord>> readForRewrite(
-    Owner owner, FileHandle file, FileHandle& temp, const std::function<bool(std::int64_t, EventRecord&)>& keep) {
-    RecordReader reader(file.fd());
-    std::vector<EventRecord> kept;
-    EventRecord r;
-    for (std::int64_t i = 0; reader.next(r); ++i)
-        if (keep(i, r)) kept.push_back(r);
-    const bool readAll = !reader.failed();
-    file.close();
-    if (!readAll) {
-        temp.close();
-        removeTempFile();
-        showError(owner, ReadFailed);
-        return std::nullopt;
-    }
-    return kept;
-}
-
-RewriteResult rewriteEvents(const std::string& eventPath, const std::vector<EventRecord>& keep) {
-    FileHandle temp = createTempFile();
-    if (!temp) return RewriteResult::TempFailed;
-    return finishRewrite(std::move(temp), eventPath, listOf(keep));
-}
-
-FileHandle beginRewrite() { return createTempFile(); }
-
-RewriteResult completeRewrite(FileHandle temp, const std::string& eventPath, const std::vector<EventRecord>& keep) {
-    return finishRewrite(std::move(temp), eventPath, listOf(keep));
 }
 
 int readEvent(Owner owner) {
@@ -260,16 +181,16 @@ void deleteEvent(Owner owner) {
         showError(owner, ReadFailed);
         return;
     }
-    FileHandle temp = createTempFile();
-    if (!temp) {
+    EventRewrite rewrite;
+    if (!rewrite) {
         showError(owner, TempFailedOnDelete);
         return;
     }
-    const auto keep = readForRewrite(owner, std::move(file), temp, [](std::int64_t i, EventRecord& r) {
+    const auto keep = readForRewrite(owner, std::move(file), rewrite, [](std::int64_t i, EventRecord& r) {
         return i != CurrentIndex && r.deleted == 0;
     });
     if (!keep) return;
-    if (finishRewrite(std::move(temp), *path, listOf(*keep)) != RewriteResult::Done) showCopyFailed(owner);
+    if (rewrite.complete(*path, *keep) != RewriteResult::Done) showCopyFailed(owner);
 }
 
 void findEvent(Owner owner) {
@@ -289,64 +210,6 @@ void findEvent(Owner owner) {
             return;
         }
     }
-}
-
-bool textSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order) {
-    static constexpr std::string_view Ceiling = "\xFE\xFE\xFE\xFE";
-    order.clear();
-    std::vector<std::string_view> texts(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (isDone(table[i])) continue;
-        texts[i] = recordText(table[i]);
-        // The pass algorithm only ever picks a text at or below four bytes 0xFE.
-        if (texts[i] > Ceiling) return false;
-        order.push_back(i);
-    }
-    // Views end at the text's zero, so they compare byte-wise unsigned like strcmp.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return texts[a] < texts[b]; });
-    return true;
-}
-
-bool dateSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order) {
-    order.clear();
-    std::vector<bool> done(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) done[i] = isDone(table[i]);
-
-    // Takes every record not yet placed that `key` gives a key below
-    // `ceiling` for, in the order of that key and, for equal keys, of the table.
-    auto place = [&](auto key, std::uint64_t ceiling, bool ceilingIncluded) {
-        std::vector<std::pair<std::uint64_t, std::size_t>> part;
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (done[i]) continue;
-            const std::optional<std::uint64_t> k = key(table[i]);
-            if (!k || *k > ceiling || (*k == ceiling && !ceilingIncluded)) continue;
-            part.emplace_back(*k, i);
-            done[i] = true;
-        }
-        std::sort(part.begin(), part.end());  // the index breaks ties: stable
-        for (const auto& [k, i] : part) order.push_back(i);
-    };
-    using Key = std::optional<std::uint64_t>;
-
-    // Weekly events in table order.
-    place([](const EventRecord& r) { return isWeekly(r) ? Key(0) : Key(); }, 0, true);
-    // Monthly events by day, then yearly events by month and day. The pass
-    // algorithm looks for keys below 50 (day and month); others fall through.
-    place([](const EventRecord& r) { return r.everyMonth == 1 ? Key(r.day) : Key(); }, 50, false);
-    place([](const EventRecord& r) { return r.everyYear == 1 ? Key(std::uint64_t(r.month) << 16 | r.day) : Key(); },
-          std::uint64_t(50) << 16 | 50, false);
-    // Everything else by year, month, day, hour and minute, packed into one
-    // number. A record above the pass algorithm's starting key (5000, 13, 35,
-    // 25, 61) can never be chosen: the pass algorithm ends in its pass limit.
-    auto dated = [](const EventRecord& r) {
-        return Key(std::uint64_t(r.year) << 48 | std::uint64_t(r.month) << 32 | std::uint64_t(r.day) << 16 |
-                   std::uint64_t(r.hour) << 8 | r.minute);
-    };
-    const std::uint64_t start = std::uint64_t(5000) << 48 | std::uint64_t(13) << 32 | std::uint64_t(35) << 16 | 25 << 8 | 61;
-    place(dated, start, true);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (!done[i]) return false;
-    return true;
 }
 
 void sortEventsByText(Owner owner) { sortEvents(owner, textSortOrder); }

@@ -38,8 +38,6 @@ FileIdentity eventFileIdentity() {
 
 void (*EventTableSaved)() = nullptr;
 
-std::int16_t eventCount() { return static_cast<std::int16_t>(EventTable.size()); }
-
 bool readRecordsFrom(int fd, std::int64_t first, std::vector<EventRecord>& out) {
     RecordReader reader(fd);
     if (reader.failed()) return false;

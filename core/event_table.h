@@ -25,9 +25,6 @@ extern std::uint32_t PurgePending;
 inline constexpr std::size_t SharedTextSize = 112;
 extern char SharedText[SharedTextSize];
 
-// The record count as the program counts it (16-bit signed).
-std::int16_t eventCount();
-
 // What tells one state of the event file from another: a writer that
 // replaces the file changes its inode, one that writes it in place its size
 // or its modification time.

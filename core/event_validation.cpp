@@ -9,33 +9,9 @@ namespace quillo {
 
 namespace {
 
-constexpr const char* MonthNames[2][12] = {
-    {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
-     "Dezember"},
-    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
-     "December"},
-};
-
-constexpr const char* WeekdayNames[2][7] = {
-    {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"},
-    {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
-};
-
-int languageRow(int language) { return language == 1 ? 1 : 0; }
-
-bool hasNo31st(int month) { return month == 2 || month == 4 || month == 6 || month == 9 || month == 11; }
+bool hasNo31st(int month) { return monthLength(month, 2000) < 31; }
 
 }  // namespace
-
-const char* monthName(int month, int language) {
-    if (month < 1 || month > 12) return "";
-    return MonthNames[languageRow(language)][month - 1];
-}
-
-const char* weekdayName(int weekday, int language) {
-    if (weekday < 0 || weekday > 6) return "";
-    return WeekdayNames[languageRow(language)][weekday];
-}
 
 EditorEnabling editorEnabling(const EditorChecks& c, EditorEnabling e) {
     e.hour = e.minute = e.warnHourBefore = !c.wholeDay;

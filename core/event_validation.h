@@ -12,11 +12,6 @@
 
 namespace quillo {
 
-// "Januar".."Dezember" / "January".."December" for month 1..12; "" otherwise.
-const char* monthName(int month, int language);
-// "Sonntag".."Samstag" / "Sunday".."Saturday" for weekday 0 = Sunday .. 6.
-const char* weekdayName(int weekday, int language);
-
 // The boxes of the editor that decide what else may be changed.
 struct EditorChecks {
     bool wholeDay = false;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/calendar.h"
 #include "core/catch_up.h"
 #include "core/file_io.h"
 
@@ -17,13 +18,6 @@ namespace quillo {
 namespace {
 
 constexpr std::size_t LineLength = 17;  // "YYYY-MM-DD HH:MM\n"
-
-bool leapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-    static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leapYear(year) ? 29 : Days[month - 1];
-}
 
 // The number of `width` digits at `text`, or -1.
 int digits(const char* text, int width) {
@@ -63,14 +57,8 @@ std::optional<WallMinute> readLastCheck(const std::string& path) {
     const int hour = digits(text + 11, 2), minute = digits(text + 14, 2);
     if (year < 1000 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return std::nullopt;
-    if (day > daysInMonth(year, month)) return std::nullopt;
-    ClockReading reading;
-    reading.year = year;
-    reading.month = month;
-    reading.day = day;
-    reading.hour = hour;
-    reading.minute = minute;
-    return wallMinuteOf(reading);
+    if (day > monthLength(month, year)) return std::nullopt;
+    return wallMinuteOf(clockReadingAt(day, month, year, hour, minute));
 }
 
 bool writeLastCheck(const std::string& path, WallMinute minute) {

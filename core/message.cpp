@@ -46,6 +46,10 @@ void showMessage(Owner owner, const std::string& title, const std::string& text,
     deliver(owner, title, text, button);
 }
 
+void showGermanError(Owner owner, const Text& text) {
+    showMessage(owner, ErrorTitle.de, text.de, MessageButton::Ok);
+}
+
 void showError(Owner owner, const Text& text) {
     showMessage(owner, pick(ErrorTitle), pick(text), MessageButton::Ok);
 }

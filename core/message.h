@@ -8,8 +8,25 @@
 
 namespace quillo {
 
-// The window that owns a message box. Core code passes it through untouched.
-using Owner = void*;
+// The window that owns a message box. Only the window layer knows what a
+// window is: its ownerOf makes an Owner of one, and a static_cast takes it
+// back out; core code passes it through untouched. nullptr stands for none.
+class Owner {
+public:
+    constexpr Owner() = default;
+    constexpr Owner(decltype(nullptr)) {}
+    constexpr explicit Owner(void* window) : window_(window) {}
+
+    template <class Window>
+    constexpr explicit operator Window*() const {
+        return static_cast<Window*>(window_);
+    }
+    constexpr explicit operator bool() const { return window_ != nullptr; }
+    constexpr bool operator==(const Owner&) const = default;
+
+private:
+    void* window_ = nullptr;
+};
 
 // One text of the program in both languages, exactly as it is shown.
 struct Text {
@@ -46,6 +63,10 @@ void showMessage(Owner owner, const std::string& title, const std::string& text,
 // The usual error box: the text in the current language under "FEHLER" or
 // "ERROR", with an OK button.
 void showError(Owner owner, const Text& text);
+
+// The box of a message that exists in German only: the German text under
+// "FEHLER" in both languages, with an OK button.
+void showGermanError(Owner owner, const Text& text);
 
 inline constexpr Text ErrorTitle{"FEHLER", "ERROR"};
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/codepage.h"
-#include "core/event_store.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
+#include "core/rewrite.h"
 
 namespace quillo {
 
@@ -77,9 +77,9 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
                      [&](const EventRecord& r) { return r.deleted != 0 || isOutdated(r, now); }))
         return;
     // Before any question: a leftover "Quillo!.tmp" ends the scan here.
-    FileHandle temp = beginRewrite();
-    if (!temp) {
-        showError(owner, TempFailedOnScan);
+    EventRewrite rewrite;
+    if (!rewrite) {
+        showError(owner, TempFailed);
         return;
     }
     std::vector<EventRecord> keep;
@@ -92,13 +92,12 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
         if (r.deleted == 0) keep.push_back(r);
     }
     if (keep.size() == records.size()) {  // every outdated event kept: nothing to write
-        temp.close();
-        removeTempFile();
+        rewrite.abandon();
         return;
     }
     // A failed rewrite leaves the event file as it was; it says so as the
     // delete operation does.
-    if (completeRewrite(std::move(temp), *path, keep) != RewriteResult::Done) showCopyFailed(owner);
+    if (rewrite.complete(*path, keep) != RewriteResult::Done) showCopyFailed(owner);
 }
 
 }  // namespace quillo

@@ -50,6 +50,4 @@ public:
 // leftover "Quillo!.tmp". `now` is the one clock reading the scan judges by.
 void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker& asker);
 
-inline constexpr Text TempFailedOnScan{"Kann nicht in QUILLO!.TMP schreiben!", "Can't write QUILLO!.TMP !"};
-
 }  // namespace quillo

@@ -1,5 +1,6 @@
 #include "core/window_texts.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "core/calendar.h"
@@ -10,15 +11,6 @@ namespace quillo {
 
 namespace {
 
-constexpr Text WeekdayNames[7] = {
-    {"Sonntag", "Sunday"},     {"Montag", "Monday"}, {"Dienstag", "Tuesday"}, {"Mittwoch", "Wednesday"},
-    {"Donnerstag", "Thursday"}, {"Freitag", "Friday"}, {"Samstag", "Saturday"},
-};
-
-// Weekly events name today's weekday this way in both languages.
-constexpr const char* LowerCaseWeekdays[7] = {"sonntag", "montag",  "dienstag", "mittwoch",
-                                               "donnerstag", "freitag", "samstag"};
-
 int weekdayOf(const ClockReading& now) {
     return dayOfWeek(static_cast<unsigned>(now.year), static_cast<unsigned>(now.month), static_cast<unsigned>(now.day));
 }
@@ -27,7 +19,7 @@ int weekdayOf(const ClockReading& now) {
 
 std::string mainWindowTitle(const ClockReading& now, int language, int periodSeconds) {
     char title[96];
-    const char* name = pick(WeekdayNames[weekdayOf(now)], language);
+    const char* name = weekdayName(weekdayOf(now), language);
     if (periodSeconds == 1)
         std::snprintf(title, sizeof title, "%s, %02d.%02d.%d - %02d:%02d:%02d", name, now.day, now.month, now.year,
                       now.hour, now.minute, now.second);
@@ -54,7 +46,13 @@ std::string alertDateLine(const AlertInfo& info, const ClockReading& now, int la
     if (info.month == 0) std::snprintf(line, sizeof line, "Termin: %02d. jeden Monats", info.day);
     // A weekly event caught up after midnight names the day it fell due.
     const int weekday = info.weekday >= 0 && info.weekday <= 6 ? info.weekday : weekdayOf(now);
-    if (info.day == 0) std::snprintf(line, sizeof line, "Termin: %ss", LowerCaseWeekdays[weekday]);
+    // Weekly events name the weekday in German, lower case, in both languages.
+    if (info.day == 0) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%s", weekdayName(weekday, 0));
+        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        std::snprintf(line, sizeof line, "Termin: %ss", name);
+    }
     std::string text = line;
     if (language == 1) text.replace(0, 8, "Date:   ");
     return text;

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "core/due_check.h"
+#include "core/tone.h"
 
 namespace quillo {
 

@@ -11,11 +11,6 @@ namespace quillo {
 
 namespace {
 
-constexpr Text WeekdayNames[7] = {
-    {"Sonntag", "Sunday"},     {"Montag", "Monday"}, {"Dienstag", "Tuesday"},  {"Mittwoch", "Wednesday"},
-    {"Donnerstag", "Thursday"}, {"Freitag", "Friday"}, {"Samstag", "Saturday"},
-};
-
 constexpr int LeftMargin = 35;        // heading, day lines, short event lines
 constexpr int BoldOffset = 2;         // second stroke to the right (and of the heading downwards)
 constexpr int DetailIndent = 125;     // detailed event lines
@@ -98,7 +93,7 @@ PrintLayout layoutPrint(int day, int month, int year, int range, int detailed, i
     const int days = printDays(range);
     for (int n = 0; n < days; ++n) {
         const int w = dayOfWeek(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
-        const char* weekday = pick(WeekdayNames[w], language);
+        const char* weekday = weekdayName(w, language);
         bool dayLineDrawn = false;
         for (const EventRecord& r : table) {
             if (!eventFallsOn(r, static_cast<unsigned>(day), static_cast<unsigned>(month), static_cast<unsigned>(year), w))

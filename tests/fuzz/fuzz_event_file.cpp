@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/due_check.h"
 #include "core/event_record.h"
+#include "core/event_sort.h"
 #include "core/event_store.h"
 #include "core/event_table.h"
 #include "core/file_io.h"

@@ -18,9 +18,11 @@
 namespace quillo {
 namespace {
 
+using test::anyRecord;
 using test::monthly;
 using test::oneTime;
 using test::weekly;
+using test::Rng;
 using test::wholeDay;
 using test::yearly;
 using Log = std::vector<std::string>;
@@ -79,54 +81,6 @@ TEST(MinutesToCheck, SkippedMinutesUpToADayAndAClockSetBack) {
 }
 
 // ---- the search against the walk ----------------------------------------------
-
-// A fixed LCG, so every run checks the same tables.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    int below(int n) {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((state_ >> 33) % static_cast<std::uint64_t>(n));
-    }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    std::uint64_t state_;
-};
-
-// A record of any kind whose date lies near `around`, so that many of them
-// fall due in a gap there: dated, yearly, monthly or weekly, timed or whole
-// day, with notices, stamps, program starts, sound and delete marks, now and
-// then with a time no clock shows.
-EventRecord anyRecord(Rng& rng, const ClockReading& around) {
-    const ClockReading near = readingAt(wallMinuteOf(around) + (rng.below(5) - 2) * 1440 + rng.below(1440));
-    EventRecord r;
-    switch (rng.below(4)) {
-    case 0: r = oneTime("dated", near.day, near.month, near.year); break;
-    case 1: r = yearly("yearly", near.day, near.month); break;
-    case 2: r = monthly("monthly", near.day); break;
-    default: {
-        r = weekly("weekly", {near.weekday});
-        for (int d = 0; d < 7; ++d)
-            if (rng.chance(20)) weekdayFlag(r, d) = 1;
-    }
-    }
-    r.hour = static_cast<std::uint8_t>(rng.chance(3) ? 24 : rng.below(24));
-    r.minute = static_cast<std::uint8_t>(rng.chance(3) ? 60 : rng.below(60));
-    if (rng.chance(30)) r.wholeDay = 1;
-    if (rng.chance(40)) r.warnHourBefore = 1;
-    if (rng.chance(40)) r.warnDayBefore = 1;
-    if (rng.chance(10)) r.startProgram = 1;
-    if (rng.chance(10)) r.sound = 1;
-    if (rng.chance(5)) r.deleted = 1;
-    if (rng.chance(25)) {
-        const ClockReading shown = readingAt(wallMinuteOf(around) + (rng.below(3) - 1) * 1440);
-        r.lastDay = static_cast<std::uint16_t>(shown.day);
-        r.lastMonth = static_cast<std::uint16_t>(shown.month);
-        r.lastYear = static_cast<std::uint16_t>(shown.year);
-    }
-    return r;
-}
 
 std::string describe(const std::vector<MissedEvent>& alerts) {
     std::string out;

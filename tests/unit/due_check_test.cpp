@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -107,6 +108,42 @@ TEST(CollectDueEvents, SkipsRecordsThatAreNotLiveAndKeepsTableOrder) {
     ASSERT_EQ(due.size(), 2u);
     EXPECT_EQ(due[0].index, 0);
     EXPECT_EQ(due[1].index, 3);
+}
+
+TEST(NextDueEvent, TheWalkFindsWhatCollectDueEventsStatesOnRandomTables) {
+    // Readings around month and year ends, a leap day and ordinary days.
+    const ClockReading readings[] = {
+        at(31, 12, 2026, 23, 59), at(1, 1, 2027, 0, 0), at(28, 2, 2024, 23, 30), at(29, 2, 2024, 12, 0),
+        at(30, 4, 2026, 22, 59),  at(1, 5, 2026, 9, 15), at(12, 5, 1998, 14, 30), at(17, 5, 2001, 0, 0),
+    };
+    test::Rng rng(19980512);
+    for (const ClockReading& now : readings) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<EventRecord> table;
+            for (int i = 0; i < 60; ++i) {
+                EventRecord r = test::anyRecord(rng, now);
+                if (rng.chance(3)) r.deleted = 2;  // any other value marks a record too
+                table.push_back(r);
+            }
+            // Half of the records exactly at the reading, so that many fall due.
+            for (EventRecord& r : table) {
+                if (!rng.chance(50)) continue;
+                r.hour = static_cast<std::uint8_t>(now.hour);
+                r.minute = static_cast<std::uint8_t>(now.minute);
+            }
+            const std::vector<DueEvent> due = collectDueEvents(table, now);
+            // From every start, the walk's next record is the first due one at or after it.
+            for (int from = -1; from <= static_cast<int>(table.size()); ++from) {
+                SCOPED_TRACE(testing::Message() << "reading " << now.day << "." << now.month << "." << now.year << " "
+                                                << now.hour << ":" << now.minute << ", round " << round
+                                                << ", from " << from);
+                auto expected = std::find_if(due.begin(), due.end(), [&](const DueEvent& d) { return d.index >= from; });
+                const DueEvent next = nextDueEvent(table, now, from);
+                ASSERT_EQ(next.index, expected == due.end() ? -1 : expected->index);
+                if (expected != due.end()) ASSERT_EQ(next.match, expected->match);
+            }
+        }
+    }
 }
 
 TEST(BeepSweep, ThirtyEightRisingTonesOfFiveMilliseconds) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/catch_up.h"
 #include "core/clock.h"
 #include "core/event_table.h"
 #include "core/settings.h"
@@ -103,6 +104,36 @@ EventRecord wholeDay(EventRecord r) {
     r.wholeDay = 1;
     r.hour = 0;
     r.minute = 0;
+    return r;
+}
+
+EventRecord anyRecord(Rng& rng, const ClockReading& around) {
+    const ClockReading near = readingAt(wallMinuteOf(around) + (rng.below(5) - 2) * 1440 + rng.below(1440));
+    EventRecord r;
+    switch (rng.below(4)) {
+    case 0: r = oneTime("dated", near.day, near.month, near.year); break;
+    case 1: r = yearly("yearly", near.day, near.month); break;
+    case 2: r = monthly("monthly", near.day); break;
+    default: {
+        r = weekly("weekly", {near.weekday});
+        for (int d = 0; d < 7; ++d)
+            if (rng.chance(20)) weekdayFlag(r, d) = 1;
+    }
+    }
+    r.hour = static_cast<std::uint8_t>(rng.chance(3) ? 24 : rng.below(24));
+    r.minute = static_cast<std::uint8_t>(rng.chance(3) ? 60 : rng.below(60));
+    if (rng.chance(30)) r.wholeDay = 1;
+    if (rng.chance(40)) r.warnHourBefore = 1;
+    if (rng.chance(40)) r.warnDayBefore = 1;
+    if (rng.chance(10)) r.startProgram = 1;
+    if (rng.chance(10)) r.sound = 1;
+    if (rng.chance(5)) r.deleted = 1;
+    if (rng.chance(25)) {
+        const ClockReading shown = readingAt(wallMinuteOf(around) + (rng.below(3) - 1) * 1440);
+        r.lastDay = static_cast<std::uint16_t>(shown.day);
+        r.lastMonth = static_cast<std::uint16_t>(shown.month);
+        r.lastYear = static_cast<std::uint16_t>(shown.year);
+    }
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/event_record.h"
 #include "core/message.h"
 
@@ -60,6 +61,26 @@ EventRecord monthly(const char* text, int day, int hour = 0, int minute = 0);
 // `weekdays` lists weekday numbers, 0 = Sunday.
 EventRecord weekly(const char* text, std::initializer_list<int> weekdays, int hour = 0, int minute = 0);
 EventRecord wholeDay(EventRecord r);
+
+// A fixed LCG, so every run checks the same tables.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    int below(int n) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state_ >> 33) % static_cast<std::uint64_t>(n));
+    }
+    bool chance(int percent) { return below(100) < percent; }
+
+private:
+    std::uint64_t state_;
+};
+
+// A record of any kind whose date lies near `around`, so that many of them
+// fall due there: dated, yearly, monthly or weekly, timed or whole day, with
+// notices, stamps, program starts, sound and delete marks, now and then with
+// a time no clock shows.
+EventRecord anyRecord(Rng& rng, const ClockReading& around);
 
 }  // namespace quillo::test
 
