@@ -42,6 +42,7 @@
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/screen.h"
+#include "tests/record_builder.h"
 
 namespace quillo::guitest {
 
@@ -179,14 +180,7 @@ inline Settings readSettingsFile() {
 }
 
 inline EventRecord makeEvent(const char* cp850Text, int day, int month, int year, int hour = 0, int minute = 0) {
-    EventRecord r;
-    setRecordText(r, cp850Text);
-    r.day = static_cast<std::uint16_t>(day);
-    r.month = static_cast<std::uint16_t>(month);
-    r.year = static_cast<std::uint16_t>(year);
-    r.hour = static_cast<std::uint8_t>(hour);
-    r.minute = static_cast<std::uint8_t>(minute);
-    return r;
+    return test::oneTime(cp850Text, day, month, year, hour, minute);
 }
 
 inline EventRecord yearlyOn(const char* cp850Text, int day, int month, int hour, int minute) {

@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "print/print_dialog.h"
 #include "resources/templates_print.h"
+#include "tests/record_builder.h"
 
 using namespace quillo;
 
@@ -34,23 +35,14 @@ public:
     }
 };
 
-EventRecord event(const char* cp850, int day, int month, int year, int hour, int minute) {
-    EventRecord r;
-    setRecordText(r, cp850);
-    r.day = static_cast<std::uint16_t>(day);
-    r.month = static_cast<std::uint16_t>(month);
-    r.year = static_cast<std::uint16_t>(year);
-    r.hour = static_cast<std::uint8_t>(hour);
-    r.minute = static_cast<std::uint8_t>(minute);
-    return r;
-}
+using test::oneTime;
 
 void writeEventFile(int filler) {
-    std::vector<EventRecord> records = {event("Kino", 29, 2, 2000, 20, 0), event("Zahnarzt M\x81ller", 26, 2, 2000, 8, 15)};
-    EventRecord holiday = event("Urlaub", 1, 3, 2000, 0, 0);
+    std::vector<EventRecord> records = {oneTime("Kino", 29, 2, 2000, 20, 0), oneTime("Zahnarzt M\x81ller", 26, 2, 2000, 8, 15)};
+    EventRecord holiday = oneTime("Urlaub", 1, 3, 2000, 0, 0);
     holiday.wholeDay = 1;
     records.push_back(holiday);
-    EventRecord daily = event("T\x84glich", 0, 0, 0, 7, 0);
+    EventRecord daily = oneTime("T\x84glich", 0, 0, 0, 7, 0);
     for (int w = 0; w < 7; ++w) weekdayFlag(daily, w) = 1;
     records.insert(records.end(), static_cast<std::size_t>(filler), daily);
     QFile file(EventFileName);

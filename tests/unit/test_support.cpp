@@ -71,17 +71,6 @@ std::vector<std::string> WorkDirTest::fileTexts(const std::filesystem::path& pat
     return texts;
 }
 
-EventRecord oneTime(const char* text, int day, int month, int year, int hour, int minute) {
-    EventRecord r;
-    setRecordText(r, text);
-    r.day = static_cast<std::uint16_t>(day);
-    r.month = static_cast<std::uint16_t>(month);
-    r.year = static_cast<std::uint16_t>(year);
-    r.hour = static_cast<std::uint8_t>(hour);
-    r.minute = static_cast<std::uint8_t>(minute);
-    return r;
-}
-
 EventRecord yearly(const char* text, int day, int month, int hour, int minute) {
     EventRecord r = oneTime(text, day, month, 0, hour, minute);
     r.everyYear = 1;

@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/event_record.h"
 #include "core/message.h"
+#include "tests/record_builder.h"
 
 namespace quillo::test {
 
@@ -55,7 +56,6 @@ private:
     std::filesystem::path previous_;
 };
 
-EventRecord oneTime(const char* text, int day, int month, int year, int hour = 0, int minute = 0);
 EventRecord yearly(const char* text, int day, int month, int hour = 0, int minute = 0);
 EventRecord monthly(const char* text, int day, int hour = 0, int minute = 0);
 // `weekdays` lists weekday numbers, 0 = Sunday.
