@@ -66,18 +66,15 @@ std::string alertCurrentLine(const ClockReading& now, int language) {
 }
 
 AlertOpening alertOpening(const AlertInfo& info, const ClockReading& now, int language) {
-    static constexpr Text DeleteLabel{"Termin aus Datenbank ~löschen", "Delete event"};
-    static constexpr Text MoveEditLabel{"Termin ~verlegen/editieren", "~Move/edit event"};
-    static constexpr Text OkLabel{"~Ok", "~Ok"};
     AlertOpening a;
     a.title = alertTitle(info.kind, language);
     a.dateLine = alertDateLine(info, now, language);
     a.currentLine = alertCurrentLine(now, language);
     a.text = cp850ToUtf8(info.text);
     a.deleteEnabled = info.kind == AlertKind::Event;
-    a.deleteLabel = pick(DeleteLabel, language);
-    a.moveEditLabel = pick(MoveEditLabel, language);
-    a.okLabel = pick(OkLabel, language);
+    a.deleteLabel = pick(AlertDeleteLabel, language);
+    a.moveEditLabel = pick(AlertMoveEditLabel, language);
+    a.okLabel = pick(AlertOkLabel, language);
     return a;
 }
 

@@ -26,6 +26,12 @@ std::string alertDateLine(const AlertInfo& info, const ClockReading& now, int la
 // "Aktuell: 12.05.1998 - 14:30" / "Actual: 12.05.1998 - 14:30".
 std::string alertCurrentLine(const ClockReading& now, int language);
 
+// The alert's button labels, with their mnemonic marked by "~"; template 700
+// takes them from here.
+inline constexpr Text AlertDeleteLabel{"Termin aus Datenbank ~löschen", "Delete event"};
+inline constexpr Text AlertMoveEditLabel{"Termin ~verlegen/editieren", "~Move/edit event"};
+inline constexpr Text AlertOkLabel{"~Ok", "~Ok"};
+
 // Everything the alert (template 700) shows when it opens. Labels mark their
 // mnemonic with "~".
 struct AlertOpening {
