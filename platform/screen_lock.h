@@ -1,0 +1,70 @@
+// The X11 side of the saver's cover: one window over every monitor, above
+// every other window, with the keyboard and the pointer grabbed, so that no
+// other window receives input while it is up; the picture of the screen the
+// desktop animations start from; and whether a full-screen program is in
+// front. Everything X11 of the cover stays behind this interface.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <memory>
+
+class QWidget;
+
+namespace quillo {
+
+// The whole screen, every monitor, in the window system's coordinates (from
+// the top left of the root window).
+QRect wholeScreen();
+
+// A picture of the whole screen as it shows now, RGB32, wholeScreen()'s size;
+// a null image where it cannot be read.
+QImage screenSnapshot();
+
+// True when the active top-level window (of another program) covers its
+// whole monitor: full-screen by the window manager's state, or by its size.
+bool FullScreenSessionCheck();
+
+// Gives `cover` what a saver window needs before it is shown: no frame, not
+// managed by a window manager, above every window, the whole screen, no
+// pointer shape.
+void prepareCoverWindow(QWidget* cover);
+
+// Gives a dialog that is to show above the cover (the unlock prompt) what it
+// needs to stay above it without a window manager's help.
+void preparePromptWindow(QWidget* prompt);
+
+class ScreenLock : public QObject {
+    Q_OBJECT
+public:
+    // Holds the lock on `cover` (prepared and shown) until destroyed: grabs
+    // the keyboard and the pointer on it, checking the server's real reply,
+    // and keeps trying while another client holds them (saying so once on
+    // standard error); restacks the cover above any window that appears over
+    // it; follows the screen when monitors come or go.
+    explicit ScreenLock(QWidget* cover);
+    ~ScreenLock() override;
+
+    // True while both grabs are held.
+    bool locked() const;
+
+    // The prompt, shown above the cover, gets the keyboard; the cover stays
+    // above everything else. takeBack() returns the keyboard to the cover.
+    void passTo(QWidget* prompt);
+    void takeBack();
+
+signals:
+    // Both grabs held (true) or one lost (false).
+    void lockChanged(bool locked);
+    // The whole screen changed size (a monitor came or went); the cover has
+    // been moved over it.
+    void screenChanged(const QRect& wholeScreen);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace quillo

@@ -1,0 +1,38 @@
+// The activity monitor: a thread with an X connection of its own that sees
+// the pointer and the keyboard of the whole display, restarts the idle time,
+// ends a running saver, starts it from the activate corner, and makes the
+// focus follow the mouse. It sleeps until input arrives: an idle desktop
+// costs it nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace quillo {
+
+// What the monitor asks of the main thread. Each is called on the monitor's
+// thread and must only post to the main thread.
+struct ActivityHooks {
+    std::function<void()> restartIdleTimer;  // activity while no saver runs
+    std::function<void()> stopIdleTimer;     // saverIdleMinutes is 0
+    std::function<void()> endSaver;          // activity while a saver runs
+    std::function<void()> startFromCorner;   // the pointer rests on the activate corner
+};
+
+class ActivityMonitor {
+public:
+    ActivityMonitor();
+    ~ActivityMonitor();  // stops and waits, as stop() does
+
+    // Sets ActivityMonitorRunning and starts the thread; false when the
+    // display's input cannot be watched (no X connection or no XInput2).
+    bool start(ActivityHooks hooks);
+    // Clears ActivityMonitorRunning, wakes the thread and waits for it.
+    void stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace quillo
