@@ -73,12 +73,13 @@ now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 # --- X server and window manager -------------------------------------------
 
 # Starts an X server of its own; its name (":N") goes into the variable
-# named $1.
+# named $1. XVFB_SCREEN (WIDTHxHEIGHTxDEPTH) sets its screen, 1280x800x24
+# unless told.
 start_xvfb() {
     local -n out=$1
     local fd_file
     fd_file=$(mktemp "$work/displayfd.XXXXXX")
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fd_file" 2>>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp -noreset 3>"$fd_file" 2>>"$work/xvfb.log" &
     pids+=($!)
     local number=
     for _ in $(seq 100); do
@@ -107,6 +108,35 @@ start_display() {
         sleep 0.05
     done
     fail "openbox did not come up"
+}
+
+# The test's display without a window manager: nothing manages, decorates
+# or stacks the program's windows but the program itself.
+start_bare_display() { start_xvfb display; }
+
+# Either of the two above, by name: openbox or none.
+start_display_with() {
+    case $1 in
+    openbox) start_display ;;
+    none) start_bare_display ;;
+    *) fail "no window manager '$1'" ;;
+    esac
+}
+
+# Splits the screen (started with XVFB_SCREEN twice as wide as high, e.g.
+# 3840x1080x24) into two monitors side by side, as RandR reports them to Qt:
+# the left one keeps the server's output, the right one has none.
+split_monitors() {
+    local size width height half
+    size=$(x xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    width=${size%x*} height=${size#*x}
+    half=$((width / 2))
+    x xrandr --setmonitor left "$half/$((half * 254 / 960))x$height/$((height * 254 / 960))+0+0" screen >/dev/null ||
+        fail "xrandr could not make the left monitor"
+    x xrandr --setmonitor right "$half/$((half * 254 / 960))x$height/$((height * 254 / 960))+$half+0" none ||
+        fail "xrandr could not make the right monitor"
+    [[ $(x xrandr --listmonitors | head -n1) == "Monitors: 2" ]] ||
+        fail "not two monitors: $(x xrandr --listmonitors)"
 }
 
 x() { DISPLAY=$display "$@"; }
