@@ -4,7 +4,7 @@
 //   key_logger log FILE TITLE X Y   maps a red 320x200 window named TITLE at X, Y
 //                                   (top left) and writes to FILE, a line each, what
 //                                   it receives: "key NAME", "button N", "focus-in
-//                                   MODE", "visibility STATE"; on SIGUSR1 it tries
+//                                   MODE", "focus-out MODE", "visibility STATE"; on SIGUSR1 it tries
 //                                   to come to the front and take the keyboard
 //                                   (raise, input focus, _NET_ACTIVE_WINDOW, a
 //                                   keyboard grab) and writes "raise grab=STATUS"
@@ -12,11 +12,15 @@
 //                                   "keyboard=STATUS pointer=STATUS"
 //   key_logger stack                the viewable children of the root window,
 //                                   bottom to top: "ID override-redirect|managed"
+//   key_logger cursor               whether the pointer shows: "cursor blank" when
+//                                   its shape has no pixel that is not transparent,
+//                                   else "cursor visible"
 //
 // Window ids are printed in decimal, as xdotool prints them.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -148,6 +152,7 @@ int logWindow(const char* path, const char* title, int x, int y) {
             }
             case ButtonPress: std::fprintf(log, "button %u\n", event.xbutton.button); break;
             case FocusIn: std::fprintf(log, "focus-in %s\n", focusMode(event.xfocus.mode)); break;
+            case FocusOut: std::fprintf(log, "focus-out %s\n", focusMode(event.xfocus.mode)); break;
             case VisibilityNotify: std::fprintf(log, "visibility %s\n", visibility(event.xvisibility.state)); break;
             case MapNotify: std::fprintf(log, "mapped\n"); break;
             default: break;
@@ -200,6 +205,20 @@ int printStack() {
     return 0;
 }
 
+int printCursor() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (image == nullptr) return 1;
+    bool shows = false;
+    for (int i = 0; i < image->width * image->height; ++i)
+        if ((image->pixels[i] >> 24) != 0) shows = true;
+    std::printf("cursor %s\n", shows ? "visible" : "blank");
+    XFree(image);
+    XCloseDisplay(display);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +226,7 @@ int main(int argc, char** argv) {
     if (what == "log" && argc == 6) return logWindow(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     if (what == "grabs" && argc == 2) return tryGrabs();
     if (what == "stack" && argc == 2) return printStack();
-    std::fprintf(stderr, "usage: key_logger log FILE TITLE X Y | grabs | stack\n");
+    if (what == "cursor" && argc == 2) return printCursor();
+    std::fprintf(stderr, "usage: key_logger log FILE TITLE X Y | grabs | stack | cursor\n");
     return 2;
 }
