@@ -277,7 +277,9 @@ case_locked() {
     activate "$logger"
     x xdotool type --delay 60 ab
     sleep 0.3
-    grep -qx 'key a' "$logger_log" && grep -qx 'key b' "$logger_log" || fail "the logger got no keys: $(cat "$logger_log")"
+    if ! grep -qx 'key a' "$logger_log" || ! grep -qx 'key b' "$logger_log"; then
+        fail "the logger got no keys: $(cat "$logger_log")"
+    fi
     start_from_menu
     check_cover
     local from
