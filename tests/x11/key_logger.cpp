@@ -1,8 +1,11 @@
 // Another program's window for the lock tests, and what the tests ask the X
 // server about windows and grabs:
 //
-//   key_logger log FILE TITLE X Y   maps a red 320x200 window named TITLE at X, Y
-//                                   (top left) and writes to FILE, a line each, what
+//   key_logger log FILE TITLE X Y [full-screen]
+//                                   maps a red 320x200 window named TITLE at X, Y
+//                                   (top left), or one over the whole screen that
+//                                   asks the window manager for the full-screen
+//                                   state, and writes to FILE, a line each, what
 //                                   it receives: "key NAME", "button N", "focus-in
 //                                   MODE", "focus-out MODE", "visibility STATE"; on SIGUSR1 it tries
 //                                   to come to the front and take the keyboard
@@ -94,7 +97,7 @@ int tryToComeForward(Display* display, Window window) {
     return grab;
 }
 
-int logWindow(const char* path, const char* title, int x, int y) {
+int logWindow(const char* path, const char* title, int x, int y, bool fullScreen) {
     std::FILE* log = std::fopen(path, "a");
     if (log == nullptr) {
         std::perror(path);
@@ -122,8 +125,16 @@ int logWindow(const char* path, const char* title, int x, int y) {
     attributes.background_pixel = red.pixel;
     attributes.event_mask = KeyPressMask | ButtonPressMask | FocusChangeMask | VisibilityChangeMask |
                             StructureNotifyMask | ExposureMask;
-    const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, 320, 200, 0, CopyFromParent,
+    const int width = fullScreen ? DisplayWidth(display, screen) : 320;
+    const int height = fullScreen ? DisplayHeight(display, screen) : 200;
+    if (fullScreen) x = y = 0;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0, CopyFromParent,
                                         InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    if (fullScreen) {
+        const Atom state = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&state), 1);
+    }
     XStoreName(display, window, title);
     XSizeHints hints{};
     hints.flags = USPosition | PPosition;
@@ -223,10 +234,11 @@ int printCursor() {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what == "log" && argc == 6) return logWindow(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    if (what == "log" && (argc == 6 || (argc == 7 && std::strcmp(argv[6], "full-screen") == 0)))
+        return logWindow(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7);
     if (what == "grabs" && argc == 2) return tryGrabs();
     if (what == "stack" && argc == 2) return printStack();
     if (what == "cursor" && argc == 2) return printCursor();
-    std::fprintf(stderr, "usage: key_logger log FILE TITLE X Y | grabs | stack | cursor\n");
+    std::fprintf(stderr, "usage: key_logger log FILE TITLE X Y [full-screen] | grabs | stack | cursor\n");
     return 2;
 }

@@ -7,6 +7,7 @@
 # WM is openbox or none. Cases:
 #   idle_start     no input for a minute (saverIdleMinutes 1) starts the saver
 #   block_corner   ... but not while the pointer rests on the block corner
+#   full_screen    ... nor while a full-screen window of another program is in front
 #   corner_start   the pointer on the activate corner starts it at once; a key
 #                  ends it and the pointer jumps off the corner
 #   keys           Shift, Ctrl, Alt, an arrow, a function key and a release
@@ -69,9 +70,9 @@ check_cover() {
     [[ $geometry == "${width}x${height}+0+0" ]] || fail "the cover is at $geometry, the screen is ${width}x${height}"
     grep -q 'Override Redirect State: yes' <<<"$info" || fail "the cover is not override-redirect"
     for _ in $(seq 40); do
-        top=$("$key_logger" stack | tail -n1 | cut -d' ' -f1)
-        grabs=$("$key_logger" grabs)
-        cursor=$("$key_logger" cursor)
+        top=$(x "$key_logger" stack | tail -n1 | cut -d' ' -f1)
+        grabs=$(x "$key_logger" grabs)
+        cursor=$(x "$key_logger" cursor)
         [[ $top == "$cover" && $grabs == "keyboard=AlreadyGrabbed pointer=AlreadyGrabbed" &&
            $cursor == "cursor blank" ]] && return 0
         sleep 0.05
@@ -130,10 +131,10 @@ top_level_of() {
 }
 
 logger_log=
-start_logger() {  # X Y -> $logger (window), $logger_pid
+start_logger() {  # X Y [full-screen] -> $logger (window), $logger_pid
     logger_log=$work/logger.txt
     : >"$logger_log"
-    x "$key_logger" log "$logger_log" "${logger_title:1:-1}" "$1" "$2" &
+    DISPLAY=$display "$key_logger" log "$logger_log" "${logger_title:1:-1}" "$@" &
     logger_pid=$!
     pids+=("$logger_pid")
     logger=$(wait_window "$logger_title" 10) || fail "the key logger showed no window"
@@ -177,6 +178,21 @@ case_block_corner() {
         sleep 1
     done
     [[ $(pointer) == "$corner" ]] || fail "the pointer left the block corner: $(pointer)"
+}
+
+case_full_screen() {
+    saver_settings saverIdleMinutes=1
+    start_main_window
+    start_logger 0 0 full-screen
+    activate "$logger"
+    x xdotool mousemove 600 400
+    screenshot "$test_name"
+    local last_input
+    last_input=$(now_ms)
+    while (($(now_ms) - last_input < 80000)); do
+        [[ -z $(find_cover) ]] || fail "the saver started over the full-screen window $(($(now_ms) - last_input)) ms after the last input"
+        sleep 1
+    done
 }
 
 case_corner_start() {
@@ -239,7 +255,7 @@ answer_prompt() {  # FIRST_KEY TEXT
     local prompt
     prompt=$(find_window "$prompt_title")
     sleep 0.3
-    [[ $("$key_logger" stack | tail -n1 | cut -d' ' -f1) == $(top_level_of "$prompt") ]] ||
+    [[ $(x "$key_logger" stack | tail -n1 | cut -d' ' -f1) == $(top_level_of "$prompt") ]] ||
         fail "the prompt is not above the cover"
     [[ -n $(find_cover) ]] || fail "the cover went away under the prompt"
     x xdotool type --delay 60 "$2"
