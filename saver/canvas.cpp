@@ -45,6 +45,7 @@ bool Canvas::putPel(int x, int y, std::uint32_t rgb) {
     std::uint32_t& pel = rowAt(y)[x];
     if (pel == rgb) return false;
     pel = rgb;
+    uniform_ = false;
     markTile(x, y);
     return true;
 }
@@ -59,7 +60,17 @@ void Canvas::fill(const PelRect& rect, int colour) {
     int x0, x1, y0, y1;
     clip(rect.x, rect.cx, width_, x0, x1);
     clip(rect.y, rect.cy, height_, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
     std::lock_guard guard(lock_);
+    if (whole && uniform_) {
+        if (uniformRgb_ == rgb) return;
+        std::fill(pels_.begin(), pels_.end(), rgb);
+        markTiles(0, 0, width_ - 1, height_ - 1);
+        uniformRgb_ = rgb;
+        return;
+    }
+    bool changed = false;
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = rowAt(y);
         for (int from = x0; from < x1;) {
@@ -70,9 +81,16 @@ void Canvas::fill(const PelRect& rect, int colour) {
             if (first != row + to) {
                 std::fill(first, row + to, rgb);
                 markTile(from, y);
+                changed = true;
             }
             from = to;
         }
+    }
+    if (whole) {
+        uniform_ = true;
+        uniformRgb_ = rgb;
+    } else if (changed) {
+        uniform_ = false;
     }
 }
 
@@ -129,6 +147,7 @@ void Canvas::load(const std::uint32_t* pixels, int width, int height) {
         std::uint32_t* to = pels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
         std::transform(from, from + columns, to, [](std::uint32_t pel) { return pel & 0xFFFFFFu; });
     }
+    uniform_ = false;
     if (width_ > 0 && height_ > 0) markTiles(0, 0, width_ - 1, height_ - 1);
 }
 

@@ -100,6 +100,11 @@ private:
     int tilesY_;
     std::vector<std::uint8_t> dirtyTiles_;  // tile (tx, ty) at ty * tilesX_ + tx, ty from the bottom
     std::atomic<bool> anyDirty_{false};
+    // Whether every pel is uniformRgb_, as after a fill of the whole canvas:
+    // filling it again with that colour (Black does, every 20 ms) needs no
+    // look at the pels.
+    bool uniform_ = true;
+    std::uint32_t uniformRgb_ = 0;
     mutable std::mutex lock_;
 };
 

@@ -83,6 +83,22 @@ TEST(Canvas, OnlyTilesWhosePelsChangeBecomeDirty) {
          {{0, T, 5 * T / 2, T}}},
         {"black over the red marks only its tile", [](Canvas& c) { c.fillAll(ClrBlack); }, {{0, 0, T, T}}},
         {"a whole fill is one rectangle", [](Canvas& c) { c.fillAll(ClrWhite); }, {{0, 0, 5 * T / 2, 2 * T}}},
+        {"a whole fill over a partly filled one",
+         [](Canvas& c) {
+             c.fillAll(ClrBlack);
+             c.fill({T, T, 2, 2}, ClrRed);
+             c.takeDirty();
+             c.fillAll(ClrBlack);
+         },
+         {{T, T, T, T}}},
+        {"a whole fill over a loaded picture",
+         [](Canvas& c) {
+             const std::uint32_t picture[] = {Red};
+             c.load(picture, 1, 1);  // the top left pel
+             c.takeDirty();
+             c.fillAll(ClrBlack);
+         },
+         {{0, 0, T, 2 * T}}},
         {"a marked sprite's tiles", [](Canvas& c) { c.markDirty({T - 1, -4, 2, 10}); }, {{0, 0, 2 * T, T}}},
         {"a marked rectangle off the canvas", [](Canvas& c) { c.markDirty({-10, 0, 10, 10}); }, {}},
     };
