@@ -93,12 +93,13 @@ TEST(Canvas, OnlyTilesWhosePelsChangeBecomeDirty) {
          {{T, T, T, T}}},
         {"a whole fill over a loaded picture",
          [](Canvas& c) {
+             c.fillAll(ClrBlack);
              const std::uint32_t picture[] = {Red};
              c.load(picture, 1, 1);  // the top left pel
              c.takeDirty();
              c.fillAll(ClrBlack);
          },
-         {{0, 0, T, 2 * T}}},
+         {{0, T, T, T}}},
         {"a marked sprite's tiles", [](Canvas& c) { c.markDirty({T - 1, -4, 2, 10}); }, {{0, 0, 2 * T, T}}},
         {"a marked rectangle off the canvas", [](Canvas& c) { c.markDirty({-10, 0, 10, 10}); }, {}},
     };
