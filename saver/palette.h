@@ -31,8 +31,8 @@ enum StandardColour : int {
 // The colours an animation picks from by index; entries 10 and 13 are both
 // green. Animations that must avoid black take entry 1 + randomValue() % 15.
 inline constexpr std::array<int, 16> BasicColours{
-    ClrBlack, ClrDarkGray, ClrPaleGray, ClrWhite,     ClrBlue,     ClrDarkBlue,  ClrRed,   ClrDarkRed,
-    ClrPink,  ClrDarkPink, ClrGreen,    ClrCyan,      ClrDarkCyan, ClrGreen,     ClrDarkGreen, ClrYellow,
+    ClrBlack, ClrDarkGray, ClrPaleGray, ClrWhite, ClrBlue,     ClrDarkBlue, ClrRed,       ClrDarkRed,
+    ClrPink,  ClrDarkPink, ClrGreen,    ClrCyan,  ClrDarkCyan, ClrGreen,    ClrDarkGreen, ClrYellow,
 };
 
 // The 0xRRGGBB value of a standard colour index; black for an index that
@@ -49,13 +49,13 @@ constexpr std::uint32_t rampRgb(int ramp, int v) {
         return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
     };
     switch (ramp) {
-    case 0: return rgb(v, 0, 0);                      // black to red
-    case 1: return rgb(255, v, 0);                    // red to yellow
-    case 2: return rgb(255 - v, 255, v);              // yellow to (15, 255, 240)
-    case 3: return rgb(0, 255 - v, 255);              // cyan to (0, 15, 255)
-    case 4: return rgb(v, 0, 255 - v);                // blue to (240, 0, 15)
-    case 5: return rgb(255, v, v);                    // red to (255, 240, 240)
-    case 6: return rgb(255 - v, 255 - v, 255 - v);    // white to (15, 15, 15)
+    case 0: return rgb(v, 0, 0);                    // black to red
+    case 1: return rgb(255, v, 0);                  // red to yellow
+    case 2: return rgb(255 - v, 255, v);            // yellow to (15, 255, 240)
+    case 3: return rgb(0, 255 - v, 255);            // cyan to (0, 15, 255)
+    case 4: return rgb(v, 0, 255 - v);              // blue to (240, 0, 15)
+    case 5: return rgb(255, v, v);                  // red to (255, 240, 240)
+    case 6: return rgb(255 - v, 255 - v, 255 - v);  // white to (15, 15, 15)
     default: return 0;
     }
 }
@@ -63,7 +63,8 @@ constexpr std::uint32_t rampRgb(int ramp, int v) {
 inline constexpr std::array<std::uint32_t, SaverPaletteSize> SaverPalette = [] {
     std::array<std::uint32_t, SaverPaletteSize> entries{};
     for (int r = 0; r < 7; ++r)
-        for (int k = 0; k < 16; ++k) entries[static_cast<std::size_t>(16 * r + k)] = PcReserved << 24 | rampRgb(r, 16 * k);
+        for (int k = 0; k < 16; ++k)
+            entries[static_cast<std::size_t>(16 * r + k)] = PcReserved << 24 | rampRgb(r, 16 * k);
     return entries;
 }();
 
