@@ -33,7 +33,8 @@ bool FullScreenSessionCheck();
 void prepareCoverWindow(QWidget* cover);
 
 // Gives a dialog that is to show above the cover (the unlock prompt) what it
-// needs to stay above it without a window manager's help.
+// needs to stay above it and take the keyboard focus, with or without a
+// window manager: not managed, no frame, above every window.
 void preparePromptWindow(QWidget* prompt);
 
 class ScreenLock : public QObject {
@@ -52,8 +53,16 @@ public:
 
     // The prompt, shown above the cover, gets the keyboard; the cover stays
     // above everything else. takeBack() returns the keyboard to the cover.
+    // The grabs stay on the cover meanwhile: the server gives every key to
+    // this program and the lock hands it to the prompt, so the prompt's
+    // closing leaves no moment without a grab.
     void passTo(QWidget* prompt);
     void takeBack();
+
+protected:
+    // Keys that Qt would hand to another window of the program go to the
+    // cover, or to the prompt while it is up.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Both grabs held (true) or one lost (false).
@@ -63,6 +72,12 @@ signals:
     void screenChanged(const QRect& wholeScreen);
 
 private:
+    void tryGrabs();
+    void grabsLost();
+    void followScreen(const QRect& screen);
+    void watchLoop();  // the watching thread
+    void wakeWatcher();
+
     struct State;
     std::unique_ptr<State> state_;
 };
