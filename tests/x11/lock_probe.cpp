@@ -3,7 +3,9 @@
 //   lock_probe cover [--other]   a magenta cover over the whole screen, locked;
 //                                commands on standard input (below), reports
 //                                on standard output, one line each
-//   lock_probe window NAME [W H] a plain window of another program; prints
+//   lock_probe window NAME [W H [override]]
+//                                a plain window of another program (not
+//                                managed with "override"); prints
 //                                "window ID", then "key CODE" and "button N"
 //                                for every key and button it receives
 //   lock_probe grab keyboard|pointer [SECONDS]
@@ -11,7 +13,9 @@
 //                                answer; holds a grab it got SECONDS long
 //   lock_probe above UPPER LOWER exit 0 when the top-level window holding
 //                                UPPER is stacked above the one holding LOWER
-//   lock_probe fullscreen        prints FullScreenSessionCheck() as 1 or 0
+//   lock_probe fullscreen [own]  prints FullScreenSessionCheck() as 1 or 0
+//                                (with "own" while a window of its own
+//                                covers the screen and has the focus)
 //   lock_probe snapshot FILE     writes screenSnapshot() as PNG
 //
 // Commands of the cover: "prompt" opens a prompt (a dialog with a line edit,
@@ -22,6 +26,7 @@
 // "other-key TEXT", "prompt ID", "prompt-text TEXT".
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -135,15 +140,16 @@ xcb_connection_t* connect(xcb_window_t& root) {
     return c;
 }
 
-int runWindow(const char* name, int width, int height) {
+int runWindow(const char* name, int width, int height, bool override) {
     xcb_window_t root;
     xcb_connection_t* c = connect(root);
     const xcb_window_t w = xcb_generate_id(c);
     const std::uint32_t values[] = {0x00ffff,  // cyan
+                                    override ? 1u : 0u,
                                     XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, static_cast<std::uint16_t>(width),
                       static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(std::strlen(name)), name);
     xcb_map_window(c, w);
@@ -223,13 +229,30 @@ int runAbove(xcb_window_t upper, xcb_window_t lower) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "cover") return runCover(argc, argv, argc > 2 && std::string(argv[2]) == "--other");
-    if (mode == "window" && argc > 2) return runWindow(argv[2], argc > 4 ? std::atoi(argv[3]) : 300, argc > 4 ? std::atoi(argv[4]) : 200);
+    if (mode == "window" && argc > 2)
+        return runWindow(argv[2], argc > 4 ? std::atoi(argv[3]) : 300, argc > 4 ? std::atoi(argv[4]) : 200,
+                         argc > 5 && std::string(argv[5]) == "override");
     if (mode == "grab" && argc > 2) return runGrab(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
     if (mode == "above" && argc > 3)
         return runAbove(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)),
                         static_cast<xcb_window_t>(std::strtoul(argv[3], nullptr, 0)));
     if (mode == "fullscreen") {
         QApplication app(argc, argv);
+        // "own": with a window of the probe's own over the whole screen,
+        // holding the focus.
+        QWidget own;
+        if (argc > 2 && std::string(argv[2]) == "own") {
+            quillo::prepareCoverWindow(&own);
+            own.show();
+            QEventLoop wait;  // not the application's: its end would close the window
+            QTimer::singleShot(500, &wait, &QEventLoop::quit);
+            wait.exec();
+            xcb_window_t root;
+            xcb_connection_t* c = connect(root);
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(own.winId()), XCB_CURRENT_TIME);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            xcb_disconnect(c);
+        }
         std::printf("%d\n", quillo::FullScreenSessionCheck() ? 1 : 0);
         return 0;
     }

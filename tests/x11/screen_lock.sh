@@ -60,10 +60,11 @@ start_cover() {
 send() { echo "$1" >&5; }
 
 # Starts a plain window of another program, named $1 (size $2 x $3); its id
-# goes into the variable named by $4.
+# goes into the variable named by $4; "override" as $5 keeps it from the
+# window manager.
 start_window() {
     local -n id=$4
-    probe window "$1" "$2" "$3" >"$work/$1.log" 2>&1 &
+    probe window "$1" "$2" "$3" ${5:+"$5"} >"$work/$1.log" 2>&1 &
     pids+=($!)
     wait_line '^window ' "$work/$1.log" 10 || fail "window $1 did not come up"
     id=$(awk '/^window /{print $2; exit}' "$work/$1.log")
@@ -129,7 +130,7 @@ case_grab_waits() {
 }
 
 # A window mapped, raised, activated or mapped again above the cover ends
-# up below it.
+# up below it; so does one the window manager does not manage.
 case_raise_above() {
     start_server
     start_cover
@@ -148,6 +149,12 @@ case_raise_above() {
     sleep 0.3
     expect_cover_above "$win" "mapping it again"
     expect_no_input "$work/other.log" "the window"
+    local unmanaged
+    start_window unmanaged 300 200 unmanaged override
+    expect_cover_above "$unmanaged" "mapping a window the window manager does not manage"
+    x xdotool windowraise "$unmanaged"
+    sleep 0.3
+    expect_cover_above "$unmanaged" "raising it"
 }
 
 # Keys typed and clicks while the lock holds reach no other program's
@@ -193,11 +200,12 @@ case_prompt() {
     wait_line '^prompt ' "$work/cover.log" 5 || fail "no prompt"
     local prompt
     prompt=$(awk '/^prompt /{print $2; exit}' "$work/cover.log")
-    sleep 0.3
+    sleep 0.5
+    above "$prompt" "$cover" || fail "the prompt is not above the cover"
     x xdotool windowraise "$win"
     sleep 0.3
     for _ in $(seq 40); do above "$prompt" "$cover" && above "$cover" "$win" && break; sleep 0.05; done
-    above "$prompt" "$cover" || fail "the prompt is not above the cover"
+    above "$prompt" "$cover" || fail "the prompt is not above the cover after a window was raised"
     above "$cover" "$win" || fail "the window is above the cover while the prompt is up"
     screenshot "$test_name"
     x xdotool type secret
@@ -211,8 +219,9 @@ case_prompt() {
     expect_no_input "$work/other.log" "the window"
 }
 
-# One screen of two monitors side by side: both are covered, and after the
-# screen shrank and grew again the whole of it is.
+# One screen of two monitors side by side: both are covered; the cover
+# follows the screen when it shrinks, and covers the whole of it again when
+# it grows.
 case_two_monitors() {
     XVFB_SCREEN=3840x1080x24 start_server
     x xrandr --setmonitor left 1920/508x1080/286+0+0 none
@@ -229,6 +238,10 @@ case_two_monitors() {
     done
     x xrandr --output screen --mode 1920x1080 --fb 1920x1080
     wait_line '^screen 1920x1080$' "$work/cover.log" 5 || fail "no screen change to 1920x1080 reported"
+    sleep 0.3
+    local width
+    width=$(x xwininfo -id "$cover" | sed -n 's/^ *Width: //p')
+    [[ $width == 1920 ]] || fail "the cover is $width wide on the screen that shrank to 1920"
     x xrandr --output screen --mode 3840x1080 --fb 3840x1080
     wait_line '^screen 3840x1080$' "$work/cover.log" 5 || fail "no screen change to 3840x1080 reported"
     sleep 0.5
@@ -273,6 +286,9 @@ case_fullscreen() {
         start_window big 1280 800 big
         x xdotool windowfocus "$big"
         expect_fullscreen 1 "a window of the screen's size with the focus"
+        local got
+        got=$(probe fullscreen own)
+        [[ $got == 0 ]] || fail "FullScreenSessionCheck gave $got for the program's own window"
     fi
 }
 
