@@ -250,6 +250,7 @@ struct ScreenLock::State {
     bool keyboardReported = false;  // "held by another program" said
     bool pointerReported = false;
     bool locked = false;
+    bool constructed = false;  // no signal before anyone could connect to it
     QTimer retry;
     QRect screen;
 
@@ -319,7 +320,20 @@ ScreenLock::ScreenLock(QWidget* cover) : state_(std::make_unique<State>()) {
     s.screen = rootRect(s.qt, s.root);
     cover->activateWindow();
 
-    s.retry.setInterval(50);
+    // Another window of the program that becomes active while the lock
+    // holds (an alert shown meanwhile) hands the activation back, so that
+    // Qt gives the keys to the cover or the prompt itself.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        State& st = *state_;
+        if (now == nullptr || st.cover == nullptr) return;
+        for (QWindow* w = now; w != nullptr; w = w->transientParent()) {
+            if (w == st.cover->windowHandle()) return;  // the cover, or a dialog of it (the prompt)
+        }
+        QWidget* target = st.prompt != nullptr && st.prompt->isVisible() ? st.prompt.data() : st.cover.data();
+        target->activateWindow();
+    });
+
+    s.retry.setInterval(100);
     connect(&s.retry, &QTimer::timeout, this, [this] { tryGrabs(); });
     qApp->installEventFilter(this);
 
@@ -345,6 +359,7 @@ ScreenLock::ScreenLock(QWidget* cover) : state_(std::make_unique<State>()) {
     }
 
     tryGrabs();
+    s.constructed = true;
 }
 
 ScreenLock::~ScreenLock() {
@@ -440,7 +455,7 @@ void ScreenLock::tryGrabs() {
         std::fprintf(stderr, "Quillo!: the keyboard and the pointer are grabbed now; the screen is locked\n");
         s.keyboardReported = s.pointerReported = false;
     }
-    emit lockChanged(now);
+    if (s.constructed) emit lockChanged(now);
 }
 
 // The cover was unmapped: the server has ended both grabs with it.
@@ -543,22 +558,31 @@ void ScreenLock::watchLoop() {
 // not fire either.
 bool ScreenLock::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+        type != QEvent::Shortcut) {
+        return false;
+    }
     State& s = *state_;
     QWidget* target = s.prompt != nullptr && s.prompt->isVisible() ? s.prompt.data() : s.cover.data();
     QWindow* targetWindow = target != nullptr ? target->windowHandle() : nullptr;
     if (targetWindow == nullptr) return false;
-    if (type == QEvent::ShortcutOverride) {
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        QWindow* of = widget != nullptr ? widget->window()->windowHandle()
-                      : watched->isWindowType() ? static_cast<QWindow*>(watched)
-                                                : nullptr;
-        if (of == nullptr || of == targetWindow) return false;
-        event->accept();  // taken as the widget's own key: no shortcut
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        if (!watched->isWindowType() || watched == targetWindow) return false;
+        QCoreApplication::sendEvent(targetWindow, event);
         return true;
     }
-    if (!watched->isWindowType() || watched == targetWindow) return false;
-    QCoreApplication::sendEvent(targetWindow, event);
+    // A shortcut of another window is dropped with its key: Qt looks for
+    // shortcuts in the window it holds active before the key is handed on.
+    // The window a shortcut (or its override test) belongs to: the
+    // widget's, the shortcut's widget's, or for one of no widget (an
+    // application-wide action) the active one.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) widget = qobject_cast<QWidget*>(watched->parent());
+    QWindow* of = widget != nullptr           ? widget->window()->windowHandle()
+                  : watched->isWindowType() ? static_cast<QWindow*>(watched)
+                                            : QGuiApplication::focusWindow();
+    if (of == targetWindow) return false;
+    if (type == QEvent::ShortcutOverride) event->accept();  // the widget's own key: no shortcut is looked for
     return true;
 }
 

@@ -21,15 +21,19 @@
 // Commands of the cover: "prompt" opens a prompt (a dialog with a line edit,
 // Enter closes it) above the cover and passes the keyboard to it; "other"
 // shows and activates the probe's other window (as a window of the program
-// that comes up while the saver runs); "quit".
+// that comes up while the saver runs; "x" is a shortcut of it); "hide" and
+// "show" the cover; "quit".
 // Reports: "cover ID", "locked 0|1", "screen WxH", "cover-key TEXT",
-// "other-key TEXT", "prompt ID", "prompt-text TEXT".
+// "cover-motion X Y", "cover-button N", "other-key TEXT", "other-shortcut",
+// "prompt ID", "prompt-text TEXT".
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QShortcut>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,6 +62,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
     void keyPressEvent(QKeyEvent* e) override { report(QStringLiteral("%1-key %2").arg(name_, e->text())); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        report(QStringLiteral("%1-motion %2 %3").arg(name_).arg(e->position().x()).arg(e->position().y()));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        report(QStringLiteral("%1-button %2").arg(name_).arg(static_cast<int>(e->button())));
+    }
 
 private:
     QString name_;
@@ -70,8 +80,12 @@ int runCover(int argc, char** argv, bool withOther) {
     if (withOther) {
         other.setWindowTitle(QStringLiteral("lock probe other"));
         other.resize(300, 200);
+        // A shortcut of the window must not fire either.
+        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("X")), &other);
+        QObject::connect(shortcut, &QShortcut::activated, [] { report(QStringLiteral("other-shortcut")); });
     }
     KeyLog cover("cover", Qt::magenta);
+    cover.setMouseTracking(true);
     quillo::prepareCoverWindow(&cover);
     cover.show();
     quillo::ScreenLock lock(&cover);
@@ -117,6 +131,10 @@ int runCover(int argc, char** argv, bool withOther) {
                 app.quit();
             } else if (command == "prompt") {
                 QTimer::singleShot(0, &cover, prompt);
+            } else if (command == "hide") {
+                cover.hide();
+            } else if (command == "show") {
+                cover.show();
             } else if (command == "other" && withOther) {
                 other.show();
                 other.raise();

@@ -8,8 +8,8 @@
 #
 #   screen_lock.sh CASE openbox|none LOCK_PROBE SCREENSHOT_DIR
 #
-# Cases: grab_held, grab_waits, raise_above, keys_elsewhere, own_windows,
-# prompt, two_monitors, fullscreen, snapshot.
+# Cases: grab_held, grab_waits, regrab, raise_above, keys_elsewhere,
+# own_windows, prompt, two_monitors, fullscreen, snapshot.
 set -euo pipefail
 
 [[ $# -eq 4 ]] || { echo "usage: $0 CASE openbox|none LOCK_PROBE SCREENSHOT_DIR" >&2; exit 2; }
@@ -173,6 +173,8 @@ case_keys_elsewhere() {
     sleep 0.5
     expect_no_input "$work/other.log" "the window that had the focus"
     [[ $(cover_keys) == abcde ]] || fail "the cover got '$(cover_keys)', not abcde"
+    grep -q '^cover-motion 50 50$' "$work/cover.log" || fail "the cover saw no movement of the pointer"
+    grep -q '^cover-button 1$' "$work/cover.log" || fail "the cover saw no click"
 }
 
 # Another window of the program itself, come up and activated while the
@@ -186,7 +188,27 @@ case_own_windows() {
     x xdotool type xy
     sleep 0.3
     ! grep -q '^other-key' "$work/cover.log" || fail "the program's other window got keys"
+    ! grep -q '^other-shortcut' "$work/cover.log" || fail "a shortcut of the program's other window fired"
     [[ $(cover_keys) == xy ]] || fail "the cover got '$(cover_keys)', not xy"
+}
+
+# The cover taken off the screen ends both grabs: the lock says so, another
+# client can grab again; shown again, the cover is locked again.
+case_regrab() {
+    start_server
+    start_cover
+    send hide
+    wait_line '^locked 0$' "$work/cover.log" 3 || fail "no loss of the lock reported when the cover went"
+    [[ $(probe grab keyboard || true) == "grab keyboard Success" ]] || fail "the keyboard stayed grabbed without a cover"
+    send show
+    local again=
+    for _ in $(seq 60); do
+        again=$(sed -n '/^locked 0$/,$p' "$work/cover.log" | grep -c '^locked 1$' || true)
+        ((again > 0)) && break
+        sleep 0.05
+    done
+    ((again > 0)) || fail "not locked again when the cover came back"
+    [[ $(probe grab pointer || true) == "grab pointer AlreadyGrabbed" ]] || fail "the pointer is not grabbed again"
 }
 
 # The prompt shows above the cover and gets what is typed while it is up,
