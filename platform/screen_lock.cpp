@@ -254,8 +254,8 @@ struct ScreenLock::State {
     QTimer retry;
     QRect screen;
 
-    // The watching connection and its thread; the pipe wakes the thread
-    // ('r': restack now, 'q': end).
+    // The watching connection and its thread; the pipe wakes the thread, to
+    // restack at once or, with `ending` set, to end.
     xcb_connection_t* watch = nullptr;
     xcb_window_t watchRoot = XCB_NONE;
     std::uint8_t randrEvent = 0;
@@ -263,6 +263,7 @@ struct ScreenLock::State {
     int wake[2] = {-1, -1};
     std::thread thread;
     std::atomic<xcb_window_t> promptId{XCB_NONE};
+    std::atomic<bool> ending{false};
 };
 
 namespace {
@@ -365,8 +366,8 @@ ScreenLock::ScreenLock(QWidget* cover) : state_(std::make_unique<State>()) {
 ScreenLock::~ScreenLock() {
     State& s = *state_;
     if (s.watch != nullptr) {
-        const char quit = 'q';
-        (void)!write(s.wake[1], &quit, 1);
+        s.ending = true;
+        wakeWatcher();
         s.thread.join();
         xcb_disconnect(s.watch);
         close(s.wake[0]);
@@ -401,7 +402,8 @@ void ScreenLock::takeBack() {
 
 void ScreenLock::wakeWatcher() {
     if (state_->watch == nullptr) return;
-    const char now = 'r';
+    // A full pipe wakes the thread as well.
+    const char now = 1;
     (void)!write(state_->wake[1], &now, 1);
 }
 
@@ -541,11 +543,10 @@ void ScreenLock::watchLoop() {
         pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {s.wake[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) continue;
         if (fds[1].revents & POLLIN) {
-            char got[16];
-            const ssize_t n = read(s.wake[0], got, sizeof got);
-            for (ssize_t i = 0; i < n; ++i) {
-                if (got[i] == 'q') return;
+            char got[64];
+            while (read(s.wake[0], got, sizeof got) > 0) {
             }
+            if (s.ending) return;
             restack(c, s.watchRoot, s.coverId, s.promptId.load());
         }
     }
