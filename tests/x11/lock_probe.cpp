@@ -22,7 +22,7 @@
 // Enter closes it) above the cover and passes the keyboard to it; "other"
 // shows and activates the probe's other window (as a window of the program
 // that comes up while the saver runs; "x" is a shortcut of it); "hide" and
-// "show" the cover; "quit".
+// "show" the cover; "busy N" keeps the GUI thread busy N seconds; "quit".
 // Reports: "cover ID", "locked 0|1", "screen WxH", "cover-key TEXT",
 // "cover-motion X Y", "cover-button N", "other-key TEXT", "other-shortcut",
 // "prompt ID", "prompt-text TEXT".
@@ -131,6 +131,9 @@ int runCover(int argc, char** argv, bool withOther) {
                 app.quit();
             } else if (command == "prompt") {
                 QTimer::singleShot(0, &cover, prompt);
+            } else if (command.rfind("busy ", 0) == 0) {
+                report(QStringLiteral("busy"));
+                sleep(static_cast<unsigned>(std::atoi(command.c_str() + 5)));  // the GUI thread does nothing else
             } else if (command == "hide") {
                 cover.hide();
             } else if (command == "show") {

@@ -73,9 +73,11 @@ start_window() {
 
 above() { probe above "$1" "$2"; }
 
-# Fails unless the cover ends up above the window $1 within 2 s, after $2.
+# Fails unless the cover ends up above the window $1 within a second and a
+# half, after $2.
 expect_cover_above() {
-    for _ in $(seq 40); do above "$cover" "$1" && return 0; sleep 0.05; done
+    local deadline=$(($(now_ms) + 1500))
+    while (($(now_ms) < deadline)); do above "$cover" "$1" && return 0; sleep 0.05; done
     fail "the window is above the cover after $2"
 }
 
@@ -130,7 +132,8 @@ case_grab_waits() {
 }
 
 # A window mapped, raised, activated or mapped again above the cover ends
-# up below it; so does one the window manager does not manage.
+# up below it; so does one the window manager does not manage, also while
+# the program's GUI thread is busy.
 case_raise_above() {
     start_server
     start_cover
@@ -149,6 +152,9 @@ case_raise_above() {
     sleep 0.3
     expect_cover_above "$win" "mapping it again"
     expect_no_input "$work/other.log" "the window"
+    # Also while the program's GUI thread is busy.
+    send "busy 6"
+    wait_line '^busy$' "$work/cover.log" 3 || fail "the cover did not get busy"
     local unmanaged
     start_window unmanaged 300 200 unmanaged override
     expect_cover_above "$unmanaged" "mapping a window the window manager does not manage"
