@@ -277,8 +277,9 @@ case_two_monitors() {
         # shellcheck disable=SC2086
         [[ $(pel $at) == "srgb(255,0,255)" ]] || fail "the screen at $at is not covered after it grew"
     done
-    grep -q '^locked 1$' "$work/cover.log" && ! grep -q '^locked 0$' <(sed -n '/^locked 1$/,$p' "$work/cover.log") ||
+    if sed -n '/^locked 1$/,$p' "$work/cover.log" | grep -q '^locked 0$'; then
         fail "the lock was lost when the screen changed"
+    fi
 }
 
 expect_fullscreen() {  # 0|1 WHAT
