@@ -72,13 +72,13 @@ now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 # --- X server and window manager -------------------------------------------
 
-# Starts an X server of its own; its name (":N") goes into the variable
-# named $1.
+# Starts an X server of its own, its screen XVFB_SCREEN (1280x800x24 unless
+# set); its name (":N") goes into the variable named $1.
 start_xvfb() {
     local -n out=$1
     local fd_file
     fd_file=$(mktemp "$work/displayfd.XXXXXX")
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fd_file" 2>>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp -noreset 3>"$fd_file" 2>>"$work/xvfb.log" &
     pids+=($!)
     local number=
     for _ in $(seq 100); do
