@@ -24,11 +24,22 @@ public:
     ActivityMonitor();
     ~ActivityMonitor();  // stops and waits, as stop() does
 
-    // Sets ActivityMonitorRunning and starts the thread; false when the
-    // display's input cannot be watched (no X connection or no XInput2).
+    // Sets ActivityMonitorRunning and starts the thread, which looks at the
+    // pointer at once (the first look counts as movement); false when the
+    // display's input cannot be watched (no X connection, or neither XInput2
+    // nor the screen saver extension). Call on the main thread, after
+    // readScreenFacts: pointer positions are turned into the program's
+    // coordinates with the primary screen as it is then.
     bool start(ActivityHooks hooks);
-    // Clears ActivityMonitorRunning, wakes the thread and waits for it.
+    // Clears ActivityMonitorRunning, wakes the thread and waits for it; the
+    // thread's last act is stopIdleTimer. Returns at once when it never ran.
     void stop();
+
+    // Takes mouseFocus, saverIdleMinutes and the activate corner from
+    // AppSettings (start does too) and has the thread look again with them.
+    // Call on the main thread whenever those settings changed: the thread
+    // reads only its own copy, never AppSettings.
+    void settingsChanged();
 
 private:
     struct State;
