@@ -51,6 +51,7 @@ struct InputActivity::Connection {
     InputSource source = InputSource::RawEvents;
     std::uint8_t xinputOpcode = 0;
     std::chrono::steady_clock::time_point lastAsk;
+    long long lastIdleMs = 0;
     xcb_atom_t wmState = XCB_ATOM_NONE;
     xcb_atom_t netSupported = XCB_ATOM_NONE;
     xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
@@ -113,7 +114,7 @@ struct InputActivity::Connection {
 InputActivity::InputActivity(std::unique_ptr<Connection> connection) : c_(std::move(connection)) {}
 InputActivity::~InputActivity() = default;
 
-std::unique_ptr<InputActivity> InputActivity::open(const ScreenFrame& frame) {
+std::unique_ptr<InputActivity> InputActivity::open(const ScreenFrame& frame, InputSource wanted) {
     auto conn = std::make_unique<Connection>();
     int screenNumber = 0;
     conn->c = xcb_connect(nullptr, &screenNumber);
@@ -135,7 +136,7 @@ std::unique_ptr<InputActivity> InputActivity::open(const ScreenFrame& frame) {
     // delivery: from 2.1 on, raw events reach the root's listeners during
     // another client's grab too (2.0 only while nothing is grabbed).
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
-    if (xi != nullptr && xi->present) {
+    if (wanted == InputSource::RawEvents && xi != nullptr && xi->present) {
         const auto version = reply(xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
         if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1))) {
             struct {
@@ -162,6 +163,7 @@ std::unique_ptr<InputActivity> InputActivity::open(const ScreenFrame& frame) {
     const auto info = reply(xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, conn->root), nullptr));
     if (!info) return nullptr;
     conn->lastAsk = std::chrono::steady_clock::now();
+    conn->lastIdleMs = info->ms_since_user_input;
     conn->source = InputSource::IdleTime;
     return std::unique_ptr<InputActivity>(new InputActivity(std::move(conn)));
 }
@@ -190,12 +192,16 @@ bool InputActivity::take(InputArrived& arrived) {
 bool InputActivity::inputSinceLastAsk() {
     const auto info = reply(xcb_screensaver_query_info_reply(c_->c, xcb_screensaver_query_info(c_->c, c_->root), nullptr));
     const auto now = std::chrono::steady_clock::now();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - c_->lastAsk).count();
+    const long long elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - c_->lastAsk).count();
     c_->lastAsk = now;
     if (!info) return false;
-    // Idle for less time than has passed since the last ask: input came
-    // in between. The margin keeps the two clocks' jitter from counting.
-    return static_cast<long long>(info->ms_since_user_input) + 20 < elapsed;
+    // Without input the idle time has grown by the time since the last ask;
+    // less means input reset it in between. The margin keeps the two clocks'
+    // jitter from counting.
+    const long long idle = info->ms_since_user_input;
+    const bool input = idle + 10 < c_->lastIdleMs + elapsed;
+    c_->lastIdleMs = idle;
+    return input;
 }
 
 PointerLook InputActivity::lookAtPointer(bool withWindow) {

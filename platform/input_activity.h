@@ -51,8 +51,11 @@ struct PointerLook {
 class InputActivity {
 public:
     // Connects to $DISPLAY and selects the input; nullptr when there is no
-    // display, or neither XInput2 2.1 nor MIT-SCREEN-SAVER.
-    static std::unique_ptr<InputActivity> open(const ScreenFrame& frame);
+    // display, or neither XInput2 2.1 nor MIT-SCREEN-SAVER. `wanted`
+    // RawEvents takes the best the server has; IdleTime takes the fallback
+    // even where XInput2 is there (for its tests and its measurement).
+    static std::unique_ptr<InputActivity> open(const ScreenFrame& frame,
+                                               InputSource wanted = InputSource::RawEvents);
     ~InputActivity();
     InputActivity(const InputActivity&) = delete;
     InputActivity& operator=(const InputActivity&) = delete;

@@ -173,10 +173,10 @@ ActivityMonitor::ActivityMonitor() : state_(std::make_unique<State>()) {}
 
 ActivityMonitor::~ActivityMonitor() { stop(); }
 
-bool ActivityMonitor::start(ActivityHooks hooks) {
+bool ActivityMonitor::start(ActivityHooks hooks, InputSource input) {
     State& s = *state_;
     if (s.thread.joinable()) return true;
-    s.input = InputActivity::open(primaryScreenFrame());
+    s.input = InputActivity::open(primaryScreenFrame(), input);
     if (!s.input) return false;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/input_activity.h"
+
 namespace quillo {
 
 // What the monitor asks of the main thread. Each is called on the monitor's
@@ -30,7 +32,9 @@ public:
     // nor the screen saver extension). Call on the main thread, after
     // readScreenFacts: pointer positions are turned into the program's
     // coordinates with the primary screen as it is then.
-    bool start(ActivityHooks hooks);
+    // `input` IdleTime runs it on the slow fallback even where XInput2 is
+    // there (for its tests and its measurement).
+    bool start(ActivityHooks hooks, InputSource input = InputSource::RawEvents);
     // Clears ActivityMonitorRunning, wakes the thread and waits for it; the
     // thread's last act is stopIdleTimer. Returns at once when it never ran.
     void stop();

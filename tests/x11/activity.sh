@@ -5,7 +5,8 @@
 #
 #   activity.sh CASE PROBE SCREENSHOT_DIR
 #
-# Cases: movement, keys_grabbed, corner, focus, idle.
+# Cases: movement, keys_grabbed, corner, focus, idle, idle_time (the
+# fallback on the screen saver extension's idle time).
 #
 # The pointer is moved with `xdotool mousemove_relative` (XTEST motion, as a
 # mouse moves it); `xdotool mousemove` only places it for the next step: it
@@ -148,6 +149,19 @@ focus_*)
     x xdotool mousemove_relative 1 1
     sleep 0.5
     [[ $(x xdotool getwindowfocus 2>/dev/null) == "$left" ]] || fail "the focus moved while a saver runs"
+    ;;
+idle_time_*)
+    x xdotool mousemove 640 400
+    start_probe input=idle
+    grep -q '^ready idle-time ' "$probe_log" || fail "the probe does not run on the idle time"
+    wait_lines '^restartIdleTimer ' 1 2 || fail "no first look"
+    sleep 0.5
+    expect_after restartIdleTimer "a key, seen in the idle time" xdotool key a
+    sleep 0.5
+    expect_after restartIdleTimer "movement, seen at the slow poll" xdotool mousemove_relative 3 3
+    sleep 0.5
+    say "state 2"
+    expect_after endSaver "movement while saver 2 runs" xdotool mousemove_relative 3 3
     ;;
 idle_*)
     x xdotool mousemove 640 400

@@ -1,8 +1,10 @@
 // The activity monitor on a display of its own, for activity.sh and
 // bench/monitor_idle:
 //
-//   activity_probe monitor [mouseFocus=N] [minutes=N] [cornerX=N] [cornerY=N] [cornerOn=N] [state=N]
-//       runs the ActivityMonitor and prints one line per hook it calls
+//   activity_probe monitor [input=idle] [mouseFocus=N] [minutes=N] [cornerX=N] [cornerY=N] [cornerOn=N]
+//                          [state=N]
+//       runs the ActivityMonitor (input=idle: on the screen saver
+//       extension's idle time instead of XInput2) and prints one line per hook it calls
 //       ("restartIdleTimer 12345", the monotonic clock in ms). Lines on
 //       standard input change it: "state N" sets SaverState, "set KEY=N ..."
 //       the settings (then settingsChanged). Ends on SIGTERM or SIGINT.
@@ -35,6 +37,7 @@ using namespace quillo;
 namespace {
 
 std::mutex printing;
+InputSource input = InputSource::RawEvents;
 
 long long nowMs() {
     timespec t{};
@@ -49,6 +52,10 @@ void say(const char* what) {
 }
 
 bool setting(const std::string& word) {
+    if (word == "input=idle") {
+        input = InputSource::IdleTime;
+        return true;
+    }
     const auto eq = word.find('=');
     if (eq == std::string::npos) return false;
     const std::string key = word.substr(0, eq);
@@ -91,13 +98,13 @@ int runMonitor(int argc, char** argv, bool withMonitor) {
             .stopIdleTimer = [] { say("stopIdleTimer"); },
             .endSaver = [] { say("endSaver"); },
             .startFromCorner = [] { say("startFromCorner"); },
-        });
+        }, input);
         if (!started) {
             std::fprintf(stderr, "the monitor did not start\n");
             return 1;
         }
     }
-    say("ready");
+    say(withMonitor && input == InputSource::IdleTime ? "ready idle-time" : "ready");
     std::thread commands([&monitor] {
         std::string line;
         while (std::getline(std::cin, line)) {
