@@ -134,8 +134,9 @@ struct ActivityMonitor::State {
 
             Clock::time_point now = Clock::now();
             if (idleTime && now >= nextIdleAsk) {
-                if (input->inputSinceLastAsk()) keys = true;
-                due = true;  // the pointer is looked at with every ask
+                // The idle time tells input, not which: the look tells
+                // movement from the pointer's position.
+                if (input->inputSinceLastAsk()) due = keys = true;
                 nextIdleAsk = now + std::chrono::milliseconds(IdleTimePollMs);
             }
             if ((due || lookAgain) && now >= lastLook + LookPeriod) {
