@@ -13,12 +13,15 @@
 namespace quillo {
 
 // What the monitor asks of the main thread. Each is called on the monitor's
-// thread and must only post to the main thread.
+// thread, at most once per look (looks are 50 ms apart at least), and must
+// only post to the main thread. The decisions are decideActivity's
+// (saver/activity_rules.h); focus follows mouse the monitor does itself.
 struct ActivityHooks {
-    std::function<void()> restartIdleTimer;  // activity while no saver runs
-    std::function<void()> stopIdleTimer;     // saverIdleMinutes is 0
-    std::function<void()> endSaver;          // activity while a saver runs
-    std::function<void()> startFromCorner;   // the pointer rests on the activate corner
+    std::function<void()> restartIdleTimer;  // pointer movement, a key or a click while no saver runs
+    std::function<void()> stopIdleTimer;     // saverIdleMinutes is 0 (every look), and at the thread's end
+    std::function<void()> endSaver;          // pointer movement while a saver runs (keys are the saver window's)
+    std::function<void()> startFromCorner;   // the pointer on the activate corner, no saver running; every
+                                             // 50 ms while it rests there
 };
 
 class ActivityMonitor {
