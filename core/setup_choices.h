@@ -1,70 +1,17 @@
-// What the setup dialog decides without a window: the saver animations and
-// the order in which the dialog lists them, the Puzzle's part sizes in its
-// drop-down, the four screen corners and which of them a stored point is,
-// and how the chosen corners go into Settings.
+// What the setup dialog decides without a window: the Puzzle's part sizes in
+// its drop-down, the four screen corners and which of them a stored point
+// is, and how the chosen corners go into Settings. (Its saver column comes
+// from the animation registry, saver/animation.h.)
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "core/settings.h"
 
 namespace quillo {
-
-// The fourteen animations by number; element s-1 of saverEnabled belongs to
-// animation s. Five of them have options of their own, shown beside their
-// check box; the others stand in one column of names.
-struct SaverAnimation {
-    int number;
-    const char* name;  // the same in both languages
-    bool hasOptions;
-};
-
-inline constexpr std::size_t SaverAnimationCount = 14;
-
-inline constexpr std::array<SaverAnimation, SaverAnimationCount> SaverAnimations{{
-    {1, "Black", false},
-    {2, "Flying", false},
-    {3, "Lines", false},
-    {4, "Blink", false},
-    {5, "Worms", true},
-    {6, "Swarm", true},
-    {7, "Puzzle", true},
-    {8, "Rain", false},
-    {9, "Eyes", true},
-    {10, "Torch", true},
-    {11, "Acid", false},
-    {12, "Splines", false},
-    {13, "Blurred", false},
-    {14, "Clock", false},
-}};
-
-inline constexpr std::size_t SaverColumnLength = [] {
-    std::size_t n = 0;
-    for (const SaverAnimation& a : SaverAnimations) n += a.hasOptions ? 0 : 1;
-    return n;
-}();
-
-// The numbers of the animations without options, alphabetically by name:
-// the column from top to bottom.
-constexpr std::array<int, SaverColumnLength> saverColumn() {
-    std::array<int, SaverColumnLength> column{};
-    std::size_t n = 0;
-    for (const SaverAnimation& a : SaverAnimations) {
-        if (a.hasOptions) continue;
-        // Insertion by name; the list is short.
-        std::size_t at = n++;
-        while (at > 0 && std::string_view(a.name) < std::string_view(SaverAnimations[column[at - 1] - 1].name)) {
-            column[at] = column[at - 1];
-            --at;
-        }
-        column[at] = a.number;
-    }
-    return column;
-}
 
 // The Puzzle saver's part sizes in pels, by choice: puzzlePartSize 1..9
 // choose entries 0..8, and 0 lets the saver choose at random.

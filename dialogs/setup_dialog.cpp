@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "resources/templates_setup.h"
+#include "saver/animation.h"
 
 namespace quillo {
 
@@ -52,9 +53,27 @@ constexpr SpinField SpinFields[] = {
     {IdSetupSwarmHunted, &Settings::swarmHunted, 1, 9},
 };
 
+// The check box of animation `number` if the program has the animation; 0
+// for one it lacks, which has none, or a disabled one beside its options.
+int saverBoxOf(const Dialog& dialog, int number) {
+    const int id = SaverCheckBoxIds[static_cast<std::size_t>(number - 1)];
+    return findAnimation(number) != nullptr && dialog.item(id) != nullptr ? id : 0;
+}
+
 }  // namespace
 
-SetupDialog::SetupDialog(QWidget* owner) : Dialog(SetupDialogTemplate, owner) {}
+const DialogTemplate& setupDialogTemplate() {
+    static const std::vector<ControlTemplate> controls = [] {
+        std::vector<SaverColumnBox> column;
+        for (const AnimationEntry* entry : saverColumn(registeredAnimations()))
+            column.push_back({entry->number, entry->label});
+        return setupDialogControls(column, [](int number) { return findAnimation(number) != nullptr; });
+    }();
+    static const DialogTemplate templ = setupDialogFrame(controls);
+    return templ;
+}
+
+SetupDialog::SetupDialog(QWidget* owner) : Dialog(setupDialogTemplate(), owner) {}
 
 void SetupDialog::initDialog() {
     screenWidth_ = ScreenWidth;
@@ -62,7 +81,9 @@ void SetupDialog::initDialog() {
     centre();
     const Settings& s = AppSettings;
 
-    for (std::size_t i = 0; i < SaverAnimationCount; ++i) setChecked(SaverCheckBoxIds[i], s.saverEnabled[i] == 1);
+    // A disabled check box of an animation the program lacks still shows
+    // its flag.
+    for (std::size_t i = 0; i < SaverCount; ++i) setChecked(SaverCheckBoxIds[i], s.saverEnabled[i] == 1);
     for (const FlagBox& box : FlagBoxes) setChecked(box.id, s.*box.field == 1);
 
     // A value that is neither choice ticks neither radio button.
@@ -95,7 +116,10 @@ void SetupDialog::initDialog() {
 void SetupDialog::store() {
     assertMainThread();
     Settings& s = AppSettings;
-    for (std::size_t i = 0; i < SaverAnimationCount; ++i) s.saverEnabled[i] = isChecked(SaverCheckBoxIds[i]) ? 1 : 0;
+    // The flag of an animation the program lacks stays as it is.
+    for (int number = 1; number <= SaverCount; ++number)
+        if (const int id = saverBoxOf(*this, number))
+            s.saverEnabled[static_cast<std::size_t>(number - 1)] = isChecked(id) ? 1 : 0;
     for (const FlagBox& box : FlagBoxes) s.*box.field = isChecked(box.id) ? 1 : 0;
 
     s.puzzlePartSize = storedPartSize(listSelection(IdSetupPartSize));

@@ -7,6 +7,11 @@
 
 namespace quillo {
 
+// Template 1200 as made from the animation registry, once, when the first
+// setup dialog opens (the registry is complete before the program's main
+// runs): a check box for each animation the program has.
+const DialogTemplate& setupDialogTemplate();
+
 class SetupDialog : public Dialog {
 public:
     // Results of run().

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <utility>
 
+#include "platform/modal_gate.h"
 #include "platform/dialog_control.h"
 #include "platform/screen.h"
 #include "platform/spin_box.h"
@@ -146,6 +147,7 @@ int Dialog::run() {
         initDialog();
     }
     if (dismissing_) return result();  // ended while opening: never shown
+    waitAtModalGate(this);
     return exec();
 }
 

@@ -16,6 +16,8 @@
 #include <QWindow>
 #include <vector>
 
+#include "platform/modal_gate.h"
+
 namespace quillo {
 
 namespace {
@@ -63,6 +65,7 @@ void queueOnMainThread(Owner owner, std::function<void(Owner owner)> deliver) {
 void handMessagesToMainThread() { setMessageHandOver(queueOnMainThread); }
 
 void showMessageBox(QWidget* owner, const QString& title, const QString& text, MessageButton button) {
+    waitAtModalGate(owner);
     // The box on top is the one with the keyboard.
     if (!openBoxes().empty() && openBoxes().back()) waitForKeyboard(openBoxes().back());
     const auto standard = button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok;

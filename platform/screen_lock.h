@@ -33,7 +33,9 @@ bool FullScreenSessionCheck();
 void prepareCoverWindow(QWidget* cover);
 
 // Gives a dialog that is to show above the cover (the unlock prompt) what it
-// needs to stay above it without a window manager's help.
+// needs to stay above it and take the keyboard focus, with or without a
+// window manager: not managed, no frame, above every window. Before it is
+// shown; it centres itself as a window without a frame.
 void preparePromptWindow(QWidget* prompt);
 
 class ScreenLock : public QObject {
@@ -42,8 +44,11 @@ public:
     // Holds the lock on `cover` (prepared and shown) until destroyed: grabs
     // the keyboard and the pointer on it, checking the server's real reply,
     // and keeps trying while another client holds them (saying so once on
-    // standard error); restacks the cover above any window that appears over
-    // it; follows the screen when monitors come or go.
+    // standard error, and again once it has them); restacks the cover above
+    // any window that appears over it, from a thread of its own, so also
+    // while the GUI thread is busy; follows the screen when monitors come or
+    // go. locked() tells at once whether the grabs were had; lockChanged
+    // reports the changes after that.
     explicit ScreenLock(QWidget* cover);
     ~ScreenLock() override;
 
@@ -52,8 +57,19 @@ public:
 
     // The prompt, shown above the cover, gets the keyboard; the cover stays
     // above everything else. takeBack() returns the keyboard to the cover.
+    // The grabs stay on the cover meanwhile: the server gives every key to
+    // this program and the lock hands it to the prompt, so the prompt's
+    // closing leaves no moment without a grab. The pointer stays with the
+    // cover too (hidden, its clicks reach no window): the prompt is worked
+    // with the keyboard. Call passTo once the prompt is visible, takeBack
+    // once it has closed.
     void passTo(QWidget* prompt);
     void takeBack();
+
+protected:
+    // Keys that Qt would hand to another window of the program go to the
+    // cover, or to the prompt while it is up.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Both grabs held (true) or one lost (false).
@@ -63,6 +79,12 @@ signals:
     void screenChanged(const QRect& wholeScreen);
 
 private:
+    void tryGrabs();
+    void grabsLost();
+    void followScreen(const QRect& screen);
+    void watchLoop();  // the watching thread
+    void wakeWatcher();
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -3,22 +3,17 @@
 // Where a text or a value needs more room in this toolkit's fonts than the
 // dialog's original layout gave it, the control is wider, into the free room
 // beside it; the corner labels start inside their frame.
+#include <algorithm>
+#include <iterator>
+
 #include "resources/templates_setup.h"
 
 namespace quillo {
 
 namespace {
 
-// The animations without options of their own stand in one column,
-// alphabetically from the top, ten units apart.
-constexpr ControlTemplate saverColumnEntry(std::size_t row) {
-    const int number = saverColumn()[row];
-    return {SaverCheckBoxIds[static_cast<std::size_t>(number - 1)], ControlKind::CheckBox, 9,
-            128 - 10 * static_cast<int>(row), 56, 10, SaverAnimations[static_cast<std::size_t>(number - 1)].name,
-            nullptr};
-}
-static_assert(SaverColumnLength == 9);
-
+// Every control but the saver column, which is made from the animations the
+// program has; it stands right behind the "Screen Saver" group box.
 constexpr ControlTemplate Controls[] = {
     {IdSetupMinimizeAtStart, ControlKind::CheckBox, 3, 190, 132, 10, "Beim Start auf ~Symbolgröße",
      "~Symbolsize on start"},
@@ -35,15 +30,6 @@ constexpr ControlTemplate Controls[] = {
     {IdSetupSecondsOn, ControlKind::RadioButton, 315, 181, 38, 10, "A~n", "o~n"},
 
     {IdSetupSaverBox, ControlKind::GroupBox, 3, 8, 65, 139, "Screen Saver", nullptr},
-    saverColumnEntry(0),
-    saverColumnEntry(1),
-    saverColumnEntry(2),
-    saverColumnEntry(3),
-    saverColumnEntry(4),
-    saverColumnEntry(5),
-    saverColumnEntry(6),
-    saverColumnEntry(7),
-    saverColumnEntry(8),
 
     {IdSetupOptionsBox, ControlKind::GroupBox, 67, 60, 284, 87, nullptr, nullptr},
     {IdSetupWorms, ControlKind::CheckBox, 74, 128, 48, 10, "Worms:", nullptr},
@@ -96,11 +82,40 @@ constexpr ControlTemplate Controls[] = {
     {DidCancel, ControlKind::PushButton, 211, 8, 42, 14, "~Abbruch", "~Cancel"},
 };
 
+// The animation whose check box has this id, or 0.
+int saverNumberOf(int id) {
+    const auto at = std::find(SaverCheckBoxIds.begin(), SaverCheckBoxIds.end(), id);
+    return at != SaverCheckBoxIds.end() ? static_cast<int>(at - SaverCheckBoxIds.begin()) + 1 : 0;
+}
+
 }  // namespace
 
-// A title bar, no system menu.
-const DialogTemplate SetupDialogTemplate{
-    1200, 0, 0, 355, 202, "Quillo! - Konfiguration", "Quillo! - Setup", TitleBar, Controls,
-};
+std::vector<ControlTemplate> setupDialogControls(std::span<const SaverColumnBox> column,
+                                                 const std::function<bool(int number)>& registered) {
+    std::vector<ControlTemplate> controls;
+    for (const ControlTemplate& fixed : Controls) {
+        ControlTemplate c = fixed;
+        // A check box beside options whose animation the program lacks.
+        if (const int number = saverNumberOf(c.id); number != 0 && !registered(number)) c.style |= Disabled;
+        controls.push_back(c);
+        if (c.id != IdSetupSaverBox) continue;
+        // The column: ten units apart from the top. An animation whose check
+        // box stands beside its options is not listed twice.
+        int row = 0;
+        for (const SaverColumnBox& box : column) {
+            const int id = SaverCheckBoxIds[static_cast<std::size_t>(box.number - 1)];
+            const bool placed = std::any_of(std::begin(Controls), std::end(Controls),
+                                            [id](const ControlTemplate& other) { return other.id == id; });
+            if (placed) continue;
+            controls.push_back({id, ControlKind::CheckBox, 9, 128 - 10 * row++, 56, 10, box.label, nullptr});
+        }
+    }
+    return controls;
+}
+
+DialogTemplate setupDialogFrame(std::span<const ControlTemplate> controls) {
+    // A title bar, no system menu.
+    return {1200, 0, 0, 355, 202, "Quillo! - Konfiguration", "Quillo! - Setup", TitleBar, controls};
+}
 
 }  // namespace quillo

@@ -2,15 +2,30 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <span>
+#include <vector>
 
-#include "core/setup_choices.h"
 #include "platform/dialog_template.h"
+#include "saver/saver_state.h"
 
 namespace quillo {
 
 extern const DialogTemplate AboutDialogTemplate;     // 200
-extern const DialogTemplate SetupDialogTemplate;     // 1200
 extern const DialogTemplate PasswordDialogTemplate;  // 1500
+
+// The setup dialog (1200) is made for the animations the program has: a
+// check box in the saver column for each of `column` (number and label,
+// from the top), and the check boxes beside the options of the others,
+// disabled for each animation `registered` denies. The template refers to
+// the controls, which must outlive it and every dialog made from it.
+struct SaverColumnBox {
+    int number;
+    const char* label;
+};
+std::vector<ControlTemplate> setupDialogControls(std::span<const SaverColumnBox> column,
+                                                 const std::function<bool(int number)>& registered);
+DialogTemplate setupDialogFrame(std::span<const ControlTemplate> controls);
 
 // About dialog.
 inline constexpr int IdAboutVersion = 101;
@@ -34,8 +49,9 @@ inline constexpr int IdSetupSecondsBox = 1202;
 inline constexpr int IdSetupSecondsOff = 1203;
 inline constexpr int IdSetupSecondsOn = 1205;
 
-// Setup dialog: the saver animations, by number (element s-1 for animation s).
-inline constexpr std::array<int, SaverAnimationCount> SaverCheckBoxIds{
+// Setup dialog: the saver animations' check boxes, by number (element s-1
+// for animation s).
+inline constexpr std::array<int, SaverCount> SaverCheckBoxIds{
     1211, 1212, 1213, 1215, 1214, 1217, 1230, 1249, 1245, 1254, 1257, 1242, 1250, 1260,
 };
 inline constexpr int IdSetupSaverBox = 1216;

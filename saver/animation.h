@@ -78,12 +78,17 @@ struct AnimationEntry {
 
 // Adds an entry; returns true so a file can register from a constant's
 // initialiser. A second entry with the same number replaces nothing and
-// gives false.
+// gives false, as does a number outside 1..14.
 bool registerAnimation(AnimationEntry entry);
 // The entry with that number, or null.
 const AnimationEntry* findAnimation(int number);
 // Every entry, by number.
 std::vector<const AnimationEntry*> registeredAnimations();
+
+// The setup dialog's column of names: the entries of `entries` that read no
+// settings, alphabetically by label, from the top. The others have their
+// options beside their check box.
+std::vector<const AnimationEntry*> saverColumn(std::span<const AnimationEntry* const> entries);
 
 // Clamps the fields an entry reads into their ranges.
 void clampSettings(Settings& settings, std::span<const SettingRange> ranges);

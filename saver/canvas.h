@@ -6,6 +6,7 @@
 // primitive marks the tiles it changed as dirty.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -24,10 +25,15 @@ struct PelRect {
 
 class Canvas {
 public:
-    // A black canvas of `width` by `height` pels. `deepColour` chooses the
-    // colour model: colour values are palette indexes 0..111 with it and
-    // standard colour indexes (the values of BasicColours) without it.
+    // A black canvas of `width` by `height` pels (a negative size counts as
+    // 0). `deepColour` chooses the colour model: colour values are palette
+    // indexes 0..111 with it and standard colour indexes (the values of
+    // BasicColours) without it; ClrBlack and ClrWhite mean black and white
+    // in both.
     Canvas(int width, int height, bool deepColour);
+
+    // The edge of the square tiles by which changes are tracked.
+    static constexpr int TileSize = 32;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -37,10 +43,13 @@ public:
     // a value the model does not know is black.
     std::uint32_t rgbOf(int colour) const;
 
-    // Drawing, clipped to the canvas. Colours are values of the model.
+    // Drawing, clipped to the canvas. Colours are values of the model. Only
+    // tiles whose pels really change become dirty: drawing what is already
+    // there costs the presentation nothing.
     void fill(const PelRect& rect, int colour);
     void fillAll(int colour) { fill({0, 0, width_, height_}, colour); }
-    // A straight line including both end points.
+    // A straight line including both end points (Bresenham); end points may
+    // lie outside the canvas, on its far edges or beyond.
     void line(int x1, int y1, int x2, int y2, int colour);
     void setPel(int x, int y, int colour);
 
@@ -58,23 +67,44 @@ public:
     // over the canvas moved).
     void markDirty(const PelRect& rect);
 
-    // For the presentation: the rectangles changed since the last call, in
-    // the canvas's own coordinates, tile-aligned and clipped to the canvas.
+    // For the presentation, which calls these two holding lock() (they do
+    // not take it themselves): the rectangles changed since the last call,
+    // in the canvas's own coordinates, tile-aligned and clipped to the
+    // canvas, a run of dirty tiles in a row as one rectangle and equal runs
+    // of neighbouring rows merged (a whole fill is one rectangle); and row
+    // `topRow` counted from the top, `width()` 0xRRGGBB values.
     std::vector<PelRect> takeDirty();
-    bool dirty() const;
-    // Row `topRow` counted from the top, `width()` 0xRRGGBB values.
     const std::uint32_t* rowFromTop(int topRow) const;
+    // Whether anything is dirty; needs no lock.
+    bool dirty() const { return anyDirty_.load(std::memory_order_acquire); }
 
-    // Drawing and presenting hold this lock around each primitive and each
-    // copy; the window only ever try-locks it.
+    // Every primitive above holds this lock for its duration; the window
+    // holds it around takeDirty and the copy of the rows, and only ever
+    // try-locks it.
     std::mutex& lock() const { return lock_; }
 
 private:
+    // With lock_ held.
+    std::uint32_t* rowAt(int y) {
+        return pels_.data() + static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_);
+    }
+    void markTile(int x, int y);
+    void markTiles(int x0, int y0, int x1, int y1);  // inclusive pel bounds, already clipped
+    bool putPel(int x, int y, std::uint32_t rgb);    // clipped; true when the pel changed
+
     int width_;
     int height_;
     bool deepColour_;
     std::vector<std::uint32_t> pels_;  // rows from the top
-    // ... dirty tiles, as the implementation needs them
+    int tilesX_;
+    int tilesY_;
+    std::vector<std::uint8_t> dirtyTiles_;  // tile (tx, ty) at ty * tilesX_ + tx, ty from the bottom
+    std::atomic<bool> anyDirty_{false};
+    // Whether every pel is uniformRgb_, as after a fill of the whole canvas:
+    // filling it again with that colour (Black does, every 20 ms) needs no
+    // look at the pels.
+    bool uniform_ = true;
+    std::uint32_t uniformRgb_ = 0;
     mutable std::mutex lock_;
 };
 

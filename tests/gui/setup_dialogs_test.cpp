@@ -23,6 +23,7 @@
 #include "platform/screen.h"
 #include "resources/templates.h"
 #include "resources/templates_setup.h"
+#include "saver/animation.h"
 #include "tests/gui/gui_support.h"
 
 using namespace quillo;
@@ -128,6 +129,17 @@ Settings knownSettings() {
     return s;
 }
 
+// The setup dialog as it is to be once the program has all fourteen
+// animations: nine in the column.
+const DialogTemplate& fullSetupTemplate() {
+    static const SaverColumnBox column[] = {{11, "Acid"},   {1, "Black"},  {4, "Blink"},
+                                            {13, "Blurred"}, {14, "Clock"}, {2, "Flying"},
+                                            {3, "Lines"},    {8, "Rain"},   {12, "Splines"}};
+    static const std::vector<ControlTemplate> controls = setupDialogControls(column, [](int) { return true; });
+    static const DialogTemplate templ = setupDialogFrame(controls);
+    return templ;
+}
+
 struct FlagCase {
     int id;
     std::uint32_t Settings::*field;
@@ -165,8 +177,14 @@ private slots:
             QCOMPARE(setup.windowTitle(), QString("Quillo! - Konfiguration"));
             QVERIFY(!(setup.windowFlags() & Qt::WindowCloseButtonHint));
             QCOMPARE(frameX(&setup), (1024 - frameWidth(&setup)) / 2);
-            for (std::size_t i = 0; i < SaverAnimationCount; ++i)
-                QVERIFY2(setup.isChecked(SaverCheckBoxIds[i]) == (i % 2 == 0), SaverAnimations[i].name);
+            // Each animation the program has has its check box; one it lacks
+            // none, or a disabled one beside its options, showing its flag.
+            for (int number = 1; number <= SaverCount; ++number) {
+                const int id = SaverCheckBoxIds[static_cast<std::size_t>(number - 1)];
+                const QByteArray shows = QByteArray::number(number);
+                QVERIFY2(setup.isItemEnabled(id) == (findAnimation(number) != nullptr), shows);
+                if (setup.item(id) != nullptr) QVERIFY2(setup.isChecked(id) == (number % 2 == 1), shows);
+            }
             for (const FlagCase& f : Flags)
                 QVERIFY2(setup.isChecked(f.id) == (before.*f.field == 1), qPrintable(QString::number(f.id)));
             QVERIFY(setup.isChecked(IdSetupSecondsOff));
@@ -208,10 +226,21 @@ private slots:
                 if (saverBox.contains(box->geometry())) column.push_back(box);
             std::sort(column.begin(), column.end(),
                       [](QCheckBox* a, QCheckBox* b) { return a->geometry().top() < b->geometry().top(); });
-            QStringList names;
+            // Those of the program's animations that read no settings,
+            // alphabetically, ten units apart from the height of the first
+            // option's check box.
+            QStringList names, expectedNames;
             for (auto* box : column) names << box->text();
-            QCOMPARE(names, (QStringList{"Acid", "Black", "Blink", "Blurred", "Clock", "Flying", "Lines", "Rain",
-                                         "Splines"}));
+            for (const AnimationEntry* entry : registeredAnimations())
+                if (entry->settings.empty()) expectedNames << entry->label;
+            std::sort(expectedNames.begin(), expectedNames.end());
+            QCOMPARE(names, expectedNames);
+            for (const char* name : {"Black", "Blink", "Flying", "Lines"}) QVERIFY2(names.contains(name), name);
+            QCOMPARE(column.front()->geometry().top(), setup.item(IdSetupWorms)->geometry().top());
+            const int rowHeight = column[1]->geometry().top() - column[0]->geometry().top();
+            QVERIFY(rowHeight > 0);
+            for (std::size_t i = 1; i < column.size(); ++i)
+                QVERIFY(std::abs(column[i]->geometry().top() - column[i - 1]->geometry().top() - rowHeight) <= 1);
 
             // Change some controls, then leave by Escape (as Cancel); a close
             // request is ignored.
@@ -258,7 +287,8 @@ private slots:
         QFETCH(int, language);
         AppSettings.language = static_cast<std::uint16_t>(language);
         QStringList tooNarrow;
-        for (const DialogTemplate* t : {&SetupDialogTemplate, &AboutDialogTemplate, &PasswordDialogTemplate}) {
+        for (const DialogTemplate* t :
+             {&setupDialogTemplate(), &fullSetupTemplate(), &AboutDialogTemplate, &PasswordDialogTemplate}) {
             Dialog dialog(*t, nullptr);
             dialog.relabel(language);
             for (const ControlTemplate& c : t->controls) {
@@ -286,7 +316,8 @@ private slots:
 
     // No control covers another; group boxes are frames behind them.
     void noControlsOverlap() {
-        for (const DialogTemplate* t : {&SetupDialogTemplate, &AboutDialogTemplate, &PasswordDialogTemplate}) {
+        for (const DialogTemplate* t :
+             {&setupDialogTemplate(), &fullSetupTemplate(), &AboutDialogTemplate, &PasswordDialogTemplate}) {
             Dialog dialog(*t, nullptr);
             QStringList overlapping;
             for (const ControlTemplate& a : t->controls) {
@@ -311,7 +342,8 @@ private slots:
         Settings expected = knownSettings();
         SetupDialog setup(nullptr);
         const int result = runThenEnd(setup, [&] {
-            for (std::size_t i = 0; i < SaverAnimationCount; ++i) click(setup, SaverCheckBoxIds[i]);
+            for (int id : SaverCheckBoxIds)
+                if (setup.isItemEnabled(id)) click(setup, id);
             for (const FlagCase& f : Flags)
                 if (f.id != IdSetupPasswordOn) click(setup, f.id);
             click(setup, IdSetupSecondsOn);
@@ -330,7 +362,8 @@ private slots:
         });
         QCOMPARE(result, SetupDialog::Stored);
 
-        for (std::size_t i = 0; i < SaverAnimationCount; ++i) expected.saverEnabled[i] ^= 1u;
+        for (int number = 1; number <= SaverCount; ++number)
+            if (findAnimation(number) != nullptr) expected.saverEnabled[static_cast<std::size_t>(number - 1)] ^= 1u;
         for (const FlagCase& f : Flags)
             if (f.id != IdSetupPasswordOn) expected.*f.field ^= 1u;
         expected.clockInterval = 1;
@@ -353,6 +386,33 @@ private slots:
         QCOMPARE(differences(decoded(file), expected), QStringList{});
         QCOMPARE(differences(AppSettings, expected), QStringList{});
         QVERIFY(messages_.shown.isEmpty());
+    }
+
+    // An animation the program lacks: its flag stays as stored, whatever it
+    // is, while the others are stored from their check boxes.
+    void okKeepsTheFlagOfAnAnimationTheProgramLacks_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("one of the column (Rain)") << 8 << 1;
+        QTest::newRow("one beside its options (Worms), with a flag no check box stores") << 5 << 2;
+    }
+    void okKeepsTheFlagOfAnAnimationTheProgramLacks() {
+        QFETCH(int, number);
+        QFETCH(int, flag);
+        if (findAnimation(number) != nullptr) QSKIP("the program has this animation");
+        const std::size_t slot = static_cast<std::size_t>(number - 1);
+        AppSettings.saverEnabled.fill(1);
+        AppSettings.saverEnabled[slot] = static_cast<std::uint32_t>(flag);
+        SetupDialog setup(nullptr);
+        runThenEnd(setup, [&] {
+            for (int id : SaverCheckBoxIds)
+                if (setup.item(id) != nullptr) click(setup, id);
+            QTest::mouseClick(qobject_cast<QPushButton*>(setup.item(DidOk)), Qt::LeftButton);
+        });
+        for (const Settings& s : {AppSettings, decoded(settingsFile())}) {
+            QCOMPARE(s.saverEnabled[slot], static_cast<std::uint32_t>(flag));
+            QCOMPARE(s.saverEnabled[0], 0u);  // Black's check box was cleared
+        }
     }
 
     // Corners and radio groups with stored values the dialog has no button for.

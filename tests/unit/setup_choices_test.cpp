@@ -1,18 +1,47 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/setup_choices.h"
+#include "saver/animation.h"
 
 namespace quillo {
 namespace {
 
 TEST(SetupChoices, TheColumnListsTheAnimationsWithoutOptionsAlphabetically) {
-    std::vector<std::string> names;
-    for (int number : saverColumn()) names.push_back(SaverAnimations[static_cast<std::size_t>(number - 1)].name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Acid", "Black", "Blink", "Blurred", "Clock", "Flying", "Lines",
-                                               "Rain", "Splines"}));
+    struct Case {
+        const char* shows;
+        std::vector<int> registered;
+        std::vector<std::string> column;
+    };
+    // The fourteen as they will be, by number; five read settings.
+    const std::vector<const char*> labels{"Black", "Flying", "Lines", "Blink", "Worms",   "Swarm",   "Puzzle",
+                                          "Rain",  "Eyes",   "Torch", "Acid",  "Splines", "Blurred", "Clock"};
+    const std::vector<int> withOptions{5, 6, 7, 9, 10};
+    const Case cases[] = {
+        {"all fourteen: the nine without options",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+         {"Acid", "Black", "Blink", "Blurred", "Clock", "Flying", "Lines", "Rain", "Splines"}},
+        {"only those the program has", {1, 2, 3, 4, 5}, {"Black", "Blink", "Flying", "Lines"}},
+        {"none", {}, {}},
+    };
+    std::vector<AnimationEntry> entries;
+    for (int number = 1; number <= 14; ++number) {
+        AnimationEntry entry{.number = number, .label = labels[static_cast<std::size_t>(number - 1)]};
+        if (std::find(withOptions.begin(), withOptions.end(), number) != withOptions.end())
+            entry.settings = {{&Settings::wormCount, 1, 300}};
+        entries.push_back(entry);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::vector<const AnimationEntry*> registered;
+        for (int number : c.registered) registered.push_back(&entries[static_cast<std::size_t>(number - 1)]);
+        std::vector<std::string> names;
+        for (const AnimationEntry* entry : saverColumn(registered)) names.push_back(entry->label);
+        EXPECT_EQ(names, c.column);
+    }
 }
 
 TEST(SetupChoices, ThePartSizeDropDownAndWhatOkStores) {

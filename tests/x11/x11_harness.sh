@@ -72,9 +72,8 @@ now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 # --- X server and window manager -------------------------------------------
 
-# Starts an X server of its own; its name (":N") goes into the variable
-# named $1. XVFB_SCREEN (WIDTHxHEIGHTxDEPTH) sets its screen, 1280x800x24
-# unless told.
+# Starts an X server of its own, its screen XVFB_SCREEN (1280x800x24 unless
+# set); its name (":N") goes into the variable named $1.
 start_xvfb() {
     local -n out=$1
     local fd_file

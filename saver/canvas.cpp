@@ -1,0 +1,208 @@
+#include "saver/canvas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "saver/palette.h"
+
+namespace quillo {
+
+namespace {
+
+int tilesFor(int pels) { return (pels + Canvas::TileSize - 1) / Canvas::TileSize; }
+
+}  // namespace
+
+Canvas::Canvas(int width, int height, bool deepColour)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      deepColour_(deepColour),
+      pels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0),
+      tilesX_(tilesFor(width_)),
+      tilesY_(tilesFor(height_)),
+      dirtyTiles_(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0) {}
+
+std::uint32_t Canvas::rgbOf(int colour) const {
+    if (colour == ClrBlack || colour == ClrWhite) return standardColourRgb(colour);
+    return deepColour_ ? paletteRgb(colour) : standardColourRgb(colour);
+}
+
+void Canvas::markTile(int x, int y) {
+    dirtyTiles_[static_cast<std::size_t>(y / TileSize * tilesX_ + x / TileSize)] = 1;
+    anyDirty_.store(true, std::memory_order_release);
+}
+
+void Canvas::markTiles(int x0, int y0, int x1, int y1) {
+    for (int ty = y0 / TileSize; ty <= y1 / TileSize; ++ty)
+        for (int tx = x0 / TileSize; tx <= x1 / TileSize; ++tx)
+            dirtyTiles_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 1;
+    anyDirty_.store(true, std::memory_order_release);
+}
+
+bool Canvas::putPel(int x, int y, std::uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    std::uint32_t& pel = rowAt(y)[x];
+    if (pel == rgb) return false;
+    pel = rgb;
+    uniform_ = false;
+    markTile(x, y);
+    return true;
+}
+
+void Canvas::fill(const PelRect& rect, int colour) {
+    const std::uint32_t rgb = rgbOf(colour);
+    // In 64 bits: a rectangle reaching past the largest int is still clipped.
+    const auto clip = [](std::int64_t low, std::int64_t size, int limit, int& from, int& to) {
+        from = static_cast<int>(std::clamp<std::int64_t>(low, 0, limit));
+        to = static_cast<int>(std::clamp<std::int64_t>(low + std::max<std::int64_t>(size, 0), 0, limit));
+    };
+    int x0, x1, y0, y1;
+    clip(rect.x, rect.cx, width_, x0, x1);
+    clip(rect.y, rect.cy, height_, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
+    std::lock_guard guard(lock_);
+    if (whole && uniform_) {
+        if (uniformRgb_ == rgb) return;
+        std::fill(pels_.begin(), pels_.end(), rgb);
+        markTiles(0, 0, width_ - 1, height_ - 1);
+        uniformRgb_ = rgb;
+        return;
+    }
+    bool changed = false;
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* row = rowAt(y);
+        for (int from = x0; from < x1;) {
+            const int to = std::min(x1, (from / TileSize + 1) * TileSize);
+            // Only the part of the tile's row from the first pel that differs
+            // is written; a tile none of whose pels differ stays clean.
+            std::uint32_t* first = std::find_if(row + from, row + to, [rgb](std::uint32_t pel) { return pel != rgb; });
+            if (first != row + to) {
+                std::fill(first, row + to, rgb);
+                markTile(from, y);
+                changed = true;
+            }
+            from = to;
+        }
+    }
+    if (whole) {
+        uniform_ = true;
+        uniformRgb_ = rgb;
+    } else if (changed) {
+        uniform_ = false;
+    }
+}
+
+void Canvas::line(int x1, int y1, int x2, int y2, int colour) {
+    // Both end points on the same side beyond an edge: nothing to draw.
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) ||
+        (y1 >= height_ && y2 >= height_))
+        return;
+    const std::uint32_t rgb = rgbOf(colour);
+    std::lock_guard guard(lock_);
+    std::int64_t x = x1, y = y1;
+    const std::int64_t dx = std::abs(std::int64_t{x2} - x1), dy = -std::abs(std::int64_t{y2} - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    std::int64_t err = dx + dy;
+    for (;;) {
+        putPel(static_cast<int>(x), static_cast<int>(y), rgb);
+        if (x == x2 && y == y2) break;
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void Canvas::setPel(int x, int y, int colour) {
+    const std::uint32_t rgb = rgbOf(colour);
+    std::lock_guard guard(lock_);
+    putPel(x, y, rgb);
+}
+
+std::uint32_t Canvas::rgbAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    std::lock_guard guard(lock_);
+    return pels_[static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) +
+                 static_cast<std::size_t>(x)];
+}
+
+void Canvas::setRgb(int x, int y, std::uint32_t rgb) {
+    std::lock_guard guard(lock_);
+    putPel(x, y, rgb & 0xFFFFFFu);
+}
+
+void Canvas::load(const std::uint32_t* pixels, int width, int height) {
+    const int columns = std::clamp(width, 0, width_);
+    const int rows = std::clamp(height, 0, height_);
+    std::lock_guard guard(lock_);
+    for (int row = 0; row < rows; ++row) {
+        const std::uint32_t* from = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+        std::uint32_t* to = pels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+        std::transform(from, from + columns, to, [](std::uint32_t pel) { return pel & 0xFFFFFFu; });
+    }
+    uniform_ = false;
+    if (width_ > 0 && height_ > 0) markTiles(0, 0, width_ - 1, height_ - 1);
+}
+
+void Canvas::markDirty(const PelRect& rect) {
+    const std::int64_t x0 = std::max<std::int64_t>(rect.x, 0), y0 = std::max<std::int64_t>(rect.y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{rect.x} + rect.cx, width_) - 1;
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{rect.y} + rect.cy, height_) - 1;
+    if (x0 > x1 || y0 > y1) return;
+    std::lock_guard guard(lock_);
+    markTiles(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+}
+
+std::vector<PelRect> Canvas::takeDirty() {
+    std::vector<PelRect> rects;
+    if (!anyDirty_.load(std::memory_order_acquire)) return rects;
+    // Runs of dirty tiles in a row; a run with the same columns as one of the
+    // row below grows that rectangle upwards.
+    struct Run {
+        int from, to;  // tile columns, `to` exclusive
+        std::size_t rect;
+    };
+    std::vector<Run> below, here;
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        here.clear();
+        const std::uint8_t* row = dirtyTiles_.data() + static_cast<std::size_t>(ty * tilesX_);
+        for (int tx = 0; tx < tilesX_;) {
+            if (row[tx] == 0) {
+                ++tx;
+                continue;
+            }
+            const int from = tx;
+            while (tx < tilesX_ && row[tx] != 0) ++tx;
+            const int top = std::min((ty + 1) * TileSize, height_);
+            const auto same = std::find_if(below.begin(), below.end(),
+                                           [&](const Run& r) { return r.from == from && r.to == tx; });
+            std::size_t index;
+            if (same != below.end()) {
+                index = same->rect;
+                rects[index].cy = top - rects[index].y;
+            } else {
+                index = rects.size();
+                const int x = from * TileSize;
+                rects.push_back({x, ty * TileSize, std::min(tx * TileSize, width_) - x, top - ty * TileSize});
+            }
+            here.push_back({from, tx, index});
+        }
+        std::swap(below, here);
+    }
+    std::fill(dirtyTiles_.begin(), dirtyTiles_.end(), 0);
+    anyDirty_.store(false, std::memory_order_release);
+    return rects;
+}
+
+const std::uint32_t* Canvas::rowFromTop(int topRow) const {
+    return pels_.data() + static_cast<std::size_t>(topRow) * static_cast<std::size_t>(width_);
+}
+
+}  // namespace quillo

@@ -1,0 +1,34 @@
+// The pause each animation returns from its step, in one table. Black and
+// Flying wait as their loops are drawn. Lines and Blink have no pause of
+// their own: drawn back to back they would redraw faster than any screen
+// shows and keep a processor busy for nothing, so they step at a fixed rate
+// chosen for the look.
+#pragma once
+
+#include <chrono>
+
+namespace quillo {
+
+// Black: the screen is filled black again every 20 ms (filling black over
+// black changes no pel, so it costs the presentation nothing).
+inline constexpr std::chrono::microseconds BlackStep = std::chrono::milliseconds{20};
+
+// Flying: the main window moves one pel in each direction every 10 ms.
+inline constexpr std::chrono::microseconds FlyingStep = std::chrono::milliseconds{10};
+
+// Lines: one line every 5 ms, 200 a second. With end points moving 1 to 4
+// pels a line they cross a 1920-pel screen in 2.5 to 10 s, so the lines
+// visibly pile up into bands that sweep and bounce over the screen, and the
+// 112 palette colours pass in about half a second, banding each sweep
+// through the seven ramps. A few lines per displayed frame keep the motion
+// smooth; each costs only the tiles it crosses to draw and present.
+inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds{5};
+
+// Blink: one fill every 40 ms, 25 a second: the screen flashes from colour
+// to colour, running through the seven ramps of the palette in 4.5 s (each
+// ramp a fade of 0.64 s), or through the sixteen standard colours in 0.64 s.
+// Every fill changes the whole screen and costs a presentation of all of it;
+// at 25 a second that stays light, and faster the colours would only blur.
+inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
+
+}  // namespace quillo

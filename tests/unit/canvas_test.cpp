@@ -1,0 +1,164 @@
+// The saver's canvas: the lower-left origin, clipping, lines with both end
+// points, the tiles that become dirty, and the colour model with its palette.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "saver/canvas.h"
+#include "saver/palette.h"
+
+namespace quillo {
+namespace {
+
+constexpr std::uint32_t Red = 0xFF0000;
+
+// The pels that are not black, as (x, y).
+std::vector<std::pair<int, int>> litPels(const Canvas& canvas) {
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.rgbAt(x, y) != 0) lit.emplace_back(x, y);
+    return lit;
+}
+
+TEST(Canvas, CountsFromTheLowerLeftAndKeepsRowsFromTheTop) {
+    Canvas canvas(4, 3, false);
+    canvas.setPel(1, 0, ClrRed);
+    EXPECT_EQ(canvas.rgbAt(1, 0), Red);
+    // y 0 is the bottom row: the last row from the top.
+    EXPECT_EQ(canvas.rowFromTop(2)[1], Red);
+    EXPECT_EQ(canvas.rowFromTop(0)[1], 0u);
+}
+
+TEST(Canvas, ClipsAtAndBeyondItsEdges) {
+    struct Case {
+        const char* shows;
+        int x1, y1, x2, y2;
+        std::vector<std::pair<int, int>> lit;
+    };
+    // A canvas of 4 x 3: x 4 and y 3 are one past the last pel.
+    const Case cases[] = {
+        {"both end points of a line are drawn", 0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {"and drawn the other way round", 3, 1, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {"a point line", 3, 2, 3, 2, {{3, 2}}},
+        {"end points on the right and top edges lose only those pels", 1, 1, 4, 1, {{1, 1}, {2, 1}, {3, 1}}},
+        {"a diagonal up to one past the top", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
+        {"from far beyond the left edge", -1000, 2, 1, 2, {{0, 2}, {1, 2}}},
+        {"wholly beyond the top", 0, 3, 3, 3, {}},
+        {"wholly beyond the right", 4, 0, 4, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Canvas canvas(4, 3, false);
+        canvas.line(c.x1, c.y1, c.x2, c.y2, ClrRed);
+        EXPECT_EQ(litPels(canvas), c.lit);
+    }
+    Canvas canvas(4, 3, false);
+    canvas.fill({2, 1, 100, 100}, ClrRed);
+    canvas.fill({-5, -5, 6, 6}, ClrRed);
+    canvas.setPel(4, 0, ClrRed);
+    canvas.setPel(-1, 0, ClrRed);
+    canvas.setRgb(0, 3, Red);
+    EXPECT_EQ(litPels(canvas), (std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {3, 1}, {2, 2}, {3, 2}}));
+    EXPECT_EQ(canvas.rgbAt(4, 0), 0u);
+    EXPECT_EQ(canvas.rgbAt(0, -1), 0u);
+}
+
+TEST(Canvas, OnlyTilesWhosePelsChangeBecomeDirty) {
+    constexpr int T = Canvas::TileSize;
+    struct Case {
+        const char* shows;
+        void (*draw)(Canvas&);
+        std::vector<PelRect> dirty;
+    };
+    // 2.5 tiles wide and 2 high; red in the lowest row of the first tile
+    // before each case.
+    const Case cases[] = {
+        {"black over black marks nothing", [](Canvas& c) { c.fill({T, 0, T, 2 * T}, ClrBlack); }, {}},
+        {"red over red marks nothing", [](Canvas& c) { c.setPel(3, 0, ClrRed); }, {}},
+        {"a pel marks its tile", [](Canvas& c) { c.setPel(T + 1, T + 1, ClrRed); }, {{T, T, T, T}}},
+        {"the tile on the edge is clipped", [](Canvas& c) { c.setPel(2 * T + 1, 0, ClrRed); }, {{2 * T, 0, T / 2, T}}},
+        {"a run of tiles is one rectangle", [](Canvas& c) { c.line(0, T, 2 * T + 3, T, ClrRed); },
+         {{0, T, 5 * T / 2, T}}},
+        {"black over the red marks only its tile", [](Canvas& c) { c.fillAll(ClrBlack); }, {{0, 0, T, T}}},
+        {"a whole fill is one rectangle", [](Canvas& c) { c.fillAll(ClrWhite); }, {{0, 0, 5 * T / 2, 2 * T}}},
+        {"a whole fill over a partly filled one",
+         [](Canvas& c) {
+             c.fillAll(ClrBlack);
+             c.fill({T, T, 2, 2}, ClrRed);
+             c.takeDirty();
+             c.fillAll(ClrBlack);
+         },
+         {{T, T, T, T}}},
+        {"a whole fill over a loaded picture",
+         [](Canvas& c) {
+             c.fillAll(ClrBlack);
+             const std::uint32_t picture[] = {Red};
+             c.load(picture, 1, 1);  // the top left pel
+             c.takeDirty();
+             c.fillAll(ClrBlack);
+         },
+         {{0, T, T, T}}},
+        {"a marked sprite's tiles", [](Canvas& c) { c.markDirty({T - 1, -4, 2, 10}); }, {{0, 0, 2 * T, T}}},
+        {"a marked rectangle off the canvas", [](Canvas& c) { c.markDirty({-10, 0, 10, 10}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Canvas canvas(5 * T / 2, 2 * T, true);
+        canvas.line(0, 0, T - 1, 0, ClrRed);
+        canvas.takeDirty();
+        c.draw(canvas);
+        EXPECT_EQ(canvas.dirty(), !c.dirty.empty());
+        EXPECT_EQ(canvas.takeDirty(), c.dirty);
+        EXPECT_FALSE(canvas.dirty());
+    }
+}
+
+TEST(Canvas, ColourValuesOfEachModel) {
+    struct Case {
+        const char* shows;
+        bool deep;
+        int colour;
+        std::uint32_t rgb;
+    };
+    const Case cases[] = {
+        {"palette entry 0 is black", true, 0, 0x000000},
+        {"palette entry 15, the end of the first ramp", true, 15, 0xF00000},
+        {"palette entry 16 starts red to yellow", true, 16, 0xFF0000},
+        {"palette entry 47 ends yellow to blue-green", true, 47, 0x0FFFF0},
+        {"palette entry 48 is cyan", true, 48, 0x00FFFF},
+        {"palette entry 79 ends blue to red", true, 79, 0xF0000F},
+        {"palette entry 95 ends red to white", true, 95, 0xFFF0F0},
+        {"palette entry 96 is white", true, 96, 0xFFFFFF},
+        {"palette entry 111 is near black", true, 111, 0x0F0F0F},
+        {"no palette entry 112", true, 112, 0},
+        {"black with the palette", true, ClrBlack, 0},
+        {"white with the palette", true, ClrWhite, 0xFFFFFF},
+        {"black", false, ClrBlack, 0},
+        {"white", false, ClrWhite, 0xFFFFFF},
+        {"blue", false, ClrBlue, 0x0000FF},
+        {"pale gray", false, ClrPaleGray, 0xCCCCCC},
+        {"dark cyan", false, ClrDarkCyan, 0x008080},
+        {"no standard colour 0", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Canvas canvas(1, 1, c.deep);
+        EXPECT_EQ(canvas.rgbOf(c.colour), c.rgb);
+        canvas.setPel(0, 0, c.colour);
+        EXPECT_EQ(canvas.rgbAt(0, 0), c.rgb);
+    }
+    for (std::uint32_t entry : SaverPalette) EXPECT_EQ(entry >> 24, PcReserved);
+}
+
+TEST(Canvas, TheBasicColoursInTheirOrder) {
+    const std::uint32_t rgb[16] = {0x000000, 0x808080, 0xCCCCCC, 0xFFFFFF, 0x0000FF, 0x000080, 0xFF0000, 0x800000,
+                                   0xFF00FF, 0x800080, 0x00FF00, 0x00FFFF, 0x008080, 0x00FF00, 0x008000, 0xFFFF00};
+    const std::array<int, 16> values{-1, 8, 15, -2, 1, 9, 2, 10, 3, 11, 4, 5, 13, 4, 12, 6};
+    EXPECT_EQ(BasicColours, values);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(standardColourRgb(BasicColours[i]), rgb[i]) << i;
+}
+
+}  // namespace
+}  // namespace quillo
