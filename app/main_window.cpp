@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
 
@@ -19,6 +22,9 @@
 #include "platform/screen.h"
 #include "resources/help_table.h"
 #include "resources/templates.h"
+#include "saver/saver_host.h"
+#include "saver/saver_state.h"
+#include "saver/saver_window.h"
 
 namespace quillo {
 
@@ -48,6 +54,46 @@ MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this)
     connect(&clock_, &QTimer::timeout, this, [this] { tick(); });
     // The title is what this window is for: the longest one must fit.
     makeRoomForTitle("Donnerstag, 28.12.2026 - 00:00:00");
+    // Its expiry may open the saver, a modal window: from the event loop, so
+    // that the clock keeps ticking above it.
+    connect(&idle_, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { idleTimerExpired(); }, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::restartIdleTimer() {
+    if (ending_ || SaverState.load() != SaverNone || AppSettings.saverIdleMinutes == 0) return;
+    idle_.start(static_cast<int>(AppSettings.saverIdleMinutes) * 60 * 1000);
+}
+
+void MainWindow::idleTimerExpired() {
+    if (ending_) return;
+    startByIdleness(this, [](QWidget* window) { static_cast<MainWindow*>(window)->restartIdleTimer(); });
+}
+
+void MainWindow::startActivityMonitor() {
+    // The monitor's thread only posts here.
+    QPointer<MainWindow> self(this);
+    auto post = [self](auto what) {
+        return [self, what] {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, what] {
+                    if (self && !self->ending_) what(*self);
+                },
+                Qt::QueuedConnection);
+        };
+    };
+    ActivityHooks hooks;
+    hooks.restartIdleTimer = post([](MainWindow& w) { w.restartIdleTimer(); });
+    hooks.stopIdleTimer = post([](MainWindow& w) { w.idle_.stop(); });
+    hooks.endSaver = post([](MainWindow&) {
+        if (SaverWindow* saver = runningSaverWindow()) saver->activity();
+    });
+    hooks.startFromCorner = post([](MainWindow& w) { w.idleTimerExpired(); });
+    if (!monitor_.start(std::move(hooks)))
+        std::fprintf(stderr, "Quillo!: the pointer and the keyboard cannot be watched; the saver starts only "
+                             "from its menu item\n");
 }
 
 void MainWindow::startClock() {
@@ -88,6 +134,7 @@ void MainWindow::initDialog() {
     // start, the due check runs, and the period counts from here.
     startClock();
     tick();
+    startActivityMonitor();
 }
 
 void MainWindow::setVisible(bool visible) {
@@ -105,7 +152,7 @@ void MainWindow::tick() {
     in.clockInterval = AppSettings.clockInterval;
     in.language = AppSettings.language;
     in.runningPeriod = period_;
-    in.saverState = SaverNotRunning;  // no saver yet
+    in.saverState = SaverState.load();
     in.now = readClock();
     const ClockTick t = decideClockTick(in);
     if (t.raise) raise();
@@ -137,7 +184,10 @@ void MainWindow::activated(bool) {
 
 void MainWindow::leaveLoops(bool everyLoop) {
     clock_.stop();
+    idle_.stop();
     ending_ = true;
+    endSaverWithProgram();
+    monitor_.stop();
     // End and the close request come from the main loop, which quit() ends.
     // A signal may come inside any modal loop, the opening's included, where
     // quit() would do nothing: exit() ends them all.
@@ -163,7 +213,11 @@ void MainWindow::end() {
 
 void MainWindow::command(int id) {
     switch (id) {
-    case IdMainInfoSetup: runAboutDialog(this); break;
+    case IdMainInfoSetup:
+        runAboutDialog(this);
+        // The setup may have changed what the monitor reads.
+        monitor_.settingsChanged();
+        break;
     case IdMainDates: runEventList(this); break;
     case IdMainCalendar: runCalendar(this); break;
     case IdMainHelp: showHelpPage(gettingStartedPage(AppSettings.language)); break;
@@ -171,7 +225,24 @@ void MainWindow::command(int id) {
         storeAndWriteSettings();
         leaveLoops(false);
         break;
-    default: break;
+    case IdRandomSaver:
+        // From the event loop, once the menu has gone.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!ending_) runRandomSaver(this);
+            },
+            Qt::QueuedConnection);
+        break;
+    default:
+        if (id > SaverCommandBase && id <= SaverCommandBase + SaverCount)
+            QMetaObject::invokeMethod(
+                this,
+                [this, id] {
+                    if (!ending_) runSaverCommand(id, this);
+                },
+                Qt::QueuedConnection);
+        break;
     }
 }
 

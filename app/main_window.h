@@ -9,6 +9,7 @@
 #include "core/due_check.h"
 #include "core/settings.h"
 #include "platform/dialog.h"
+#include "saver/activity_monitor.h"
 
 namespace quillo {
 
@@ -39,6 +40,11 @@ public:
 
     void setVisible(bool visible) override;
 
+    // The idle timer (timer 121): restarted by activity, its expiry starts
+    // the saver.
+    const QTimer& idleTimer() const { return idle_; }
+    void restartIdleTimer();
+
 protected:
     void initDialog() override;
     void command(int id) override;
@@ -51,8 +57,12 @@ private:
     void startClock();
     void leaveLoops(bool everyLoop);
     void storeAndWriteSettings();
+    void startActivityMonitor();
+    void idleTimerExpired();
 
     QTimer clock_;
+    QTimer idle_;
+    ActivityMonitor monitor_;
     int period_ = 1;
     DueCheckState dueCheck_;
     QtAlertPresenter presenter_;

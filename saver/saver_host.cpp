@@ -1,0 +1,82 @@
+#include "saver/saver_host.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include "core/settings.h"
+#include "platform/screen.h"
+#include "platform/screen_lock.h"
+#include "saver/animation.h"
+#include "saver/saver_choice.h"
+#include "saver/saver_state.h"
+#include "saver/saver_window.h"
+
+namespace quillo {
+
+namespace {
+
+QPointer<SaverWindow> Running;
+
+// The pointer in the program's coordinates: pels from the lower left of the
+// screen.
+QPoint programPointer() {
+    const QPoint pos = QCursor::pos();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect();
+    return {pos.x() - area.x(), area.y() + ScreenHeight - 1 - pos.y()};
+}
+
+}  // namespace
+
+void runSaver(int number, QWidget* mainWindow) {
+    if (Running) return;
+    SaverState = static_cast<std::uint16_t>(number);
+    SaverWindow window(findAnimation(number), mainWindow);
+    Running = &window;
+    QEventLoop loop;
+    QObject::connect(&window, &SaverWindow::saverEnded, &loop, &QEventLoop::quit);
+    window.openSaver();
+    if (!window.ended()) loop.exec();
+    // The loop also ends when the program ends: the saver goes with it.
+    if (!window.ended()) window.endWithProgram();
+    Running = nullptr;
+}
+
+void runRandomSaver(QWidget* mainWindow) {
+    if (Running || SaverState.load() != SaverNone) return;
+    const int number = pickRandomSaver(AppSettings);
+    runSaver(number, mainWindow);
+}
+
+bool runSaverCommand(int command, QWidget* mainWindow) {
+    const int number = command - SaverCommandBase;
+    if (number < 1 || number > SaverCount || findAnimation(number) == nullptr) return false;
+    if (!Running && SaverState.load() == SaverNone) runSaver(number, mainWindow);
+    return true;
+}
+
+void startByIdleness(QWidget* mainWindow, void (*restartIdleTimer)(QWidget*)) {
+    const QPoint p = programPointer();
+    const std::uint16_t state = SaverState.load();
+    // The full-screen test asks the window system: only when it matters.
+    const IdleStart first = decideIdleStart(AppSettings, p.x(), p.y(), state, false);
+    if (first == IdleStart::Nothing) return;
+    switch (decideIdleStart(AppSettings, p.x(), p.y(), state, FullScreenSessionCheck())) {
+    case IdleStart::Nothing: break;
+    case IdleStart::RestartTimer:
+        if (restartIdleTimer != nullptr) restartIdleTimer(mainWindow);
+        break;
+    case IdleStart::Start: runRandomSaver(mainWindow); break;
+    }
+}
+
+SaverWindow* runningSaverWindow() { return Running; }
+
+void endSaverWithProgram() {
+    if (Running) Running->endWithProgram();
+}
+
+}  // namespace quillo

@@ -1,0 +1,404 @@
+#include "saver/saver_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+
+#include "core/message.h"
+#include "core/password.h"
+#include "dialogs/password_dialog.h"
+#include "platform/message_box.h"
+#include "platform/modal_gate.h"
+#include "platform/screen.h"
+#include "platform/screen_lock.h"
+#include "saver/animation.h"
+#include "saver/saver_choice.h"
+#include "saver/saver_state.h"
+
+namespace quillo {
+
+WindowPos SavedMainWindowPos;
+
+// What the window and the animation's thread share for one run. The thread
+// holds it too, so an animation left to finish on its own still has it.
+struct SaverRun {
+    SaverRun(int width, int height, bool deep) : canvas(width, height, deep) {}
+
+    Canvas canvas;
+    std::unique_ptr<Animation> animation;
+    SaverContext context;
+    std::atomic<bool> stop{false};
+    std::mutex wakeLock;
+    std::condition_variable wake;  // the pause between steps ends early
+    std::condition_variable done;
+    bool finished = false;         // under wakeLock
+    // Flying: where the main window's picture stands, lower left, canvas
+    // coordinates.
+    std::atomic<int> spriteX{0};
+    std::atomic<int> spriteY{0};
+    std::atomic<bool> spriteShown{false};
+};
+
+namespace {
+
+constexpr Text SaverWindowTitle{"Quillo! - Screen Saver", "Quillo! - Screen Saver"};
+
+// The presentation's pace: the display's.
+constexpr int PresentIntervalMs = 16;
+
+// The animation that shows the main window moving over the desktop.
+constexpr int FlyingSaver = 2;
+
+void animate(std::shared_ptr<SaverRun> run) {
+    if (run->animation) {
+        run->animation->start(run->canvas, run->context);
+        while (!run->stop.load()) {
+            const std::chrono::microseconds pause = run->animation->step(run->canvas);
+            std::unique_lock<std::mutex> hold(run->wakeLock);
+            run->wake.wait_for(hold, pause, [&run] { return run->stop.load(); });
+        }
+        run->animation->end();
+    }
+    std::lock_guard<std::mutex> hold(run->wakeLock);
+    run->finished = true;
+    run->done.notify_all();
+}
+
+// The frame's place on the whole screen.
+QRect frameOf(const QWidget* window) { return window->frameGeometry(); }
+
+}  // namespace
+
+SaverWindow::SaverWindow(const AnimationEntry* entry, QWidget* mainWindow)
+    : QWidget(nullptr), entry_(entry), mainWindow_(mainWindow) {
+    setWindowTitle(QString::fromUtf8(pick(SaverWindowTitle, AppSettings.language)));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    presentTimer_.setInterval(PresentIntervalMs);
+    connect(&presentTimer_, &QTimer::timeout, this, [this] { present(); });
+}
+
+SaverWindow::~SaverWindow() {
+    if (!ended_) endWithProgram();
+}
+
+QRect SaverWindow::widgetRect(int x, int y, int cx, int cy) const {
+    return {x, whole_.height() - y - cy, cx, cy};
+}
+
+void SaverWindow::openSaver() {
+    // A menu left open would keep the pointer for itself.
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    readScreenFacts();
+    whole_ = wholeScreen();
+    if (whole_.isEmpty() && QGuiApplication::primaryScreen() != nullptr)
+        whole_ = QGuiApplication::primaryScreen()->virtualGeometry();
+    const AnimationEntry* entry = entry_;
+    flying_ = entry != nullptr && entry->surface == SaverSurface::Desktop && entry->number == FlyingSaver;
+
+    // The main window's place, in the canvas's coordinates.
+    if (mainWindow_ != nullptr) {
+        const QRect frame = frameOf(mainWindow_);
+        SavedMainWindowPos = {};
+        SavedMainWindowPos.x = frame.x() - whole_.x();
+        SavedMainWindowPos.y = whole_.y() + whole_.height() - (frame.y() + frame.height());
+        SavedMainWindowPos.cx = frame.width();
+        SavedMainWindowPos.cy = frame.height();
+    }
+
+    run_ = std::make_shared<SaverRun>(whole_.width(), whole_.height(), DeepColour == 1);
+    if (entry != nullptr && entry->surface == SaverSurface::Desktop) {
+        // Flying shows the main window's picture moving, not the window where
+        // it stood: the picture of the screen is taken without it.
+        if (flying_ && mainWindow_ != nullptr && mainWindow_->isVisible() && !mainWindow_->isMinimized()) {
+            refreshMainWindowPicture();
+            mainWindow_->hide();
+            mainWindowHidden_ = true;
+            // The windows below repaint the place it left.
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 150) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        const QImage shot = screenSnapshot().convertToFormat(QImage::Format_RGB32);
+        if (!shot.isNull())
+            run_->canvas.load(reinterpret_cast<const std::uint32_t*>(shot.constBits()), shot.width(), shot.height());
+    }
+    if (entry != nullptr) {
+        run_->animation = entry->make();
+        SaverContext& c = run_->context;
+        c.screenWidth = whole_.width();
+        c.screenHeight = whole_.height();
+        c.deepColour = DeepColour == 1;
+        c.settings = clampedSaverSettings(AppSettings, *entry);
+        c.language = AppSettings.language;
+        c.savedMainWindowPos = SavedMainWindowPos;
+        std::weak_ptr<SaverRun> weak = run_;
+        c.moveMainWindow = [weak](int x, int y) {
+            if (auto run = weak.lock()) {
+                run->spriteX = x;
+                run->spriteY = y;
+                run->spriteShown = true;
+            }
+        };
+        c.showError = [](const Text& title, const Text& text) {
+            // From the animation's thread: handed to the main thread, which
+            // shows it once the lock has gone.
+            showMessage(Owner(), pick(title, AppSettings.language), pick(text, AppSettings.language),
+                        MessageButton::Ok);
+        };
+        c.stopRequested = [weak] {
+            auto run = weak.lock();
+            return !run || run->stop.load();
+        };
+    }
+    if (flying_) {
+        run_->spriteX = SavedMainWindowPos.x;
+        run_->spriteY = SavedMainWindowPos.y;
+        run_->spriteShown = mainWindowHidden_;
+    }
+
+    prepareCoverWindow(this);
+    setGeometry(whole_);
+    // Newest of the program's modal windows: a dialog left open under it does
+    // not keep the keys from it. Dialogs that would open while it is up wait.
+    setWindowModality(Qt::ApplicationModal);
+    closeModalGate();
+    lastPointer_ = QCursor::pos();
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+    lock_ = std::make_unique<ScreenLock>(this);
+    connect(lock_.get(), &ScreenLock::screenChanged, this, [this](const QRect& area) {
+        // The animation keeps its canvas; the new room stays black.
+        whole_ = area;
+        setGeometry(area);
+        update();
+    });
+    PasswordDialogMode = PasswordModeNew;
+    run_->stop = false;
+    thread_ = std::thread(animate, run_);
+    presentTimer_.start();
+    update();
+}
+
+void SaverWindow::refreshMainWindowPicture() {
+    if (mainWindow_ == nullptr) return;
+    const QRect frame = frameOf(mainWindow_);
+    const QRect client = mainWindow_->geometry();
+    const QString title = mainWindow_->windowTitle();
+    QPixmap picture(frame.size());
+    QPainter p(&picture);
+    const QPalette& pal = mainWindow_->palette();
+    p.fillRect(picture.rect(), pal.color(QPalette::Dark));
+    // The title bar, with the clock still running in it.
+    int top = client.y() - frame.y();
+    const int left = client.x() - frame.x();
+    QFont font = mainWindow_->font();
+    font.setBold(true);
+    if (top < QFontMetrics(font).height() + 4) top = 0;  // no room: no window manager frame
+    if (top > 0) {
+        const QRect bar(left, left, frame.width() - 2 * left, top - left);
+        p.fillRect(bar, pal.color(QPalette::Highlight));
+        p.setPen(pal.color(QPalette::HighlightedText));
+        p.setFont(font);
+        p.drawText(bar, Qt::AlignCenter, title);
+    }
+    p.drawPixmap(left, top, mainWindow_->grab());
+    p.end();
+    mainWindowPicture_ = picture;
+    pictureTitle_ = title;
+}
+
+QRect SaverWindow::spriteRect() const {
+    if (!flying_ || !run_ || !run_->spriteShown) return {};
+    return widgetRect(run_->spriteX, run_->spriteY, mainWindowPicture_.width(), mainWindowPicture_.height());
+}
+
+void SaverWindow::present() {
+    if (!run_) return;
+    QRegion changed;
+    {
+        std::unique_lock<std::mutex> hold(run_->canvas.lock(), std::try_to_lock);
+        if (!hold.owns_lock()) return;  // the next turn
+        for (const PelRect& r : run_->canvas.takeDirty()) changed += widgetRect(r.x, r.y, r.cx, r.cy);
+    }
+    if (flying_ && mainWindow_ != nullptr && mainWindow_->windowTitle() != pictureTitle_) {
+        refreshMainWindowPicture();
+        changed += spriteRect();
+    }
+    if (flying_) {
+        const QRect now = spriteRect();
+        if (now != shownSprite_) {
+            changed += shownSprite_;
+            changed += now;
+        }
+    }
+    if (!changed.isEmpty()) update(changed);
+}
+
+void SaverWindow::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    if (!run_) {
+        p.fillRect(e->rect(), Qt::black);
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> hold(run_->canvas.lock(), std::try_to_lock);
+        if (!hold.owns_lock()) {
+            // Drawn at the next turn; what shows meanwhile stays.
+            const QRegion again = e->region();
+            QTimer::singleShot(PresentIntervalMs, this, [this, again] { update(again); });
+            return;
+        }
+        const Canvas& c = run_->canvas;
+        const QImage image(reinterpret_cast<const uchar*>(c.rowFromTop(0)), c.width(), c.height(),
+                           c.width() * 4, QImage::Format_RGB32);
+        for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r);
+        // Room the canvas does not reach (the screen grew) is black.
+        const QRegion outside = QRegion(e->rect()) - QRegion(0, 0, c.width(), c.height());
+        for (const QRect& r : outside) p.fillRect(r, Qt::black);
+    }
+    if (flying_) {
+        shownSprite_ = spriteRect();
+        if (!shownSprite_.isEmpty()) p.drawPixmap(shownSprite_.topLeft(), mainWindowPicture_);
+    }
+}
+
+void SaverWindow::moveOutOfActivateCorner() {
+    // Program coordinates: pels from the lower left of the screen.
+    const QPoint pos = QCursor::pos();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int x = pos.x() - screen.x();
+    const int y = screen.y() + ScreenHeight - 1 - pos.y();
+    if (x == AppSettings.activateCornerX && y == AppSettings.activateCornerY) {
+        const QPoint away(screen.x() + ScreenWidth - 20, screen.y() + ScreenHeight - 1 - 20);
+        QCursor::setPos(away);
+        lastPointer_ = away;
+    }
+}
+
+bool SaverWindow::unlockPrompt() {
+    PasswordDialogMode = PasswordModeUnlock;
+    const std::uint16_t parked = SaverState.load();
+    SaverState = SaverUnlockPrompt;
+    SecretText entry;
+    {
+        PasswordDialog prompt(this);
+        letThroughModalGate(&prompt);
+        preparePromptWindow(&prompt);
+        QObject::connect(&presentTimer_, &QTimer::timeout, &prompt, [this, &prompt] {
+            // Once it shows, the prompt has the keyboard.
+            if (prompt.isVisible() && lock_ && prompt.property("quilloHasKeys").isNull()) {
+                prompt.setProperty("quilloHasKeys", true);
+                lock_->passTo(&prompt);
+            }
+        });
+        prompt.run();
+        entry.assign(prompt.entry());
+        if (lock_) lock_->takeBack();
+    }
+    PasswordDialogMode = PasswordModeNew;
+    SaverState = parked;
+    if (ended_) return false;  // the program ended meanwhile
+    activateWindow();
+    setFocus();
+    lastPointer_ = QCursor::pos();
+    return passwordMatches(AppSettings, entry.view());
+}
+
+void SaverWindow::keyPressEvent(QKeyEvent* e) {
+    if (ended_ || PasswordDialogMode == PasswordModeUnlock) return;
+    // Only a key that gives a character; Shift, Ctrl, Alt, arrows and
+    // function keys alone do not.
+    if (e->text().isEmpty()) return;
+    if (AppSettings.passwordEnabled == 1 && !unlockPrompt()) return;
+    moveOutOfActivateCorner();
+    endSaver();
+}
+
+void SaverWindow::keyReleaseEvent(QKeyEvent*) {}
+
+void SaverWindow::activity() {
+    const std::uint16_t state = SaverState.load();
+    if (ended_ || state == SaverNone || state == SaverUnlockPrompt) return;
+    moveOutOfActivateCorner();
+    if (AppSettings.passwordEnabled == 1 && !unlockPrompt()) return;
+    endSaver();
+}
+
+void SaverWindow::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint pos = e->globalPosition().toPoint();
+    if (pos == lastPointer_) return;
+    lastPointer_ = pos;
+    activity();
+}
+
+// A click without movement does not end the saver, and reaches nothing.
+void SaverWindow::mousePressEvent(QMouseEvent*) {}
+void SaverWindow::mouseReleaseEvent(QMouseEvent*) {}
+
+// Nothing closes the saver but its end.
+void SaverWindow::closeEvent(QCloseEvent* e) {
+    if (!ended_) e->ignore();
+}
+
+void SaverWindow::endSaver() {
+    if (ended_) return;
+    ended_ = true;
+    presentTimer_.stop();
+    if (run_) {
+        {
+            std::unique_lock<std::mutex> hold(run_->wakeLock);
+            run_->stop = true;
+            run_->wake.notify_all();
+            run_->done.wait_for(hold, std::chrono::milliseconds(AnimationStopWaitMs),
+                                [this] { return run_->finished; });
+        }
+        if (thread_.joinable()) {
+            bool finished = false;
+            {
+                std::lock_guard<std::mutex> hold(run_->wakeLock);
+                finished = run_->finished;
+            }
+            if (finished) {
+                thread_.join();
+            } else {
+                // It sees the stop when it comes back from its step, and
+                // frees its run itself.
+                std::fprintf(stderr, "Quillo!: the animation did not stop in time; it ends on its own\n");
+                thread_.detach();
+            }
+        }
+    }
+    lock_.reset();
+    SaverState = SaverNone;
+    openModalGate();
+    hide();
+    if (mainWindowHidden_ && mainWindow_ != nullptr) {
+        mainWindowHidden_ = false;
+        mainWindow_->show();
+    }
+    emit saverEnded();
+}
+
+void SaverWindow::endWithProgram() { endSaver(); }
+
+}  // namespace quillo
