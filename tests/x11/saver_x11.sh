@@ -16,6 +16,7 @@
 #   password       a wrong password keeps it running, the right one ends it
 #   locked         another program's window gets no key and cannot come
 #                  forward while the saver runs, and gets keys again after
+#   locked_prompt  ... nor take the keys from the password prompt
 #   mouse_focus    with mouseFocus 1 the window under the pointer gets the focus
 #   two_monitors   both monitors of a screen split in two are covered
 #   flying         Flying leaves the main window where it stood
@@ -53,6 +54,28 @@ saver_settings() {
 to_x() { echo "$1 $((height - 1 - $2))"; }
 
 pointer() { x xdotool getmouselocation | sed -E 's/^x:([0-9-]+) y:([0-9-]+).*/\1 \2/'; }
+
+# Moves the pointer as a mouse does, through the input device: the program
+# watches input events, and xdotool's move to an absolute place is a warp,
+# which no input event reports. move_to goes to the X point next to (X, Y)
+# and makes the last pel a motion; into_corner runs into a corner of the
+# screen (lower_left, upper_right) past its edges.
+move_to() {  # X Y
+    local from_x=$(($1 > 0 ? $1 - 1 : $1 + 1))
+    x xdotool mousemove "$from_x" "$2"
+    x xdotool mousemove_relative -- $(($1 - from_x)) 0
+    [[ $(pointer) == "$1 $2" ]] || fail "the pointer went to $(pointer), not to $1 $2"
+}
+window_point() {  # WINDOW DX DY -> the X point DX, DY inside the window
+    x xwininfo -id "$1" | awk -v dx="$2" -v dy="$3" '/Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 } END { print x + dx, y + dy }'
+}
+into_corner() {  # lower_left | upper_right
+    case $1 in
+    lower_left) x xdotool mousemove_relative -- -5000 5000 ;;
+    upper_right) x xdotool mousemove_relative -- 5000 -5000 ;;
+    esac
+}
 
 find_cover() { find_window "$cover_title"; }
 
@@ -146,7 +169,7 @@ start_logger() {  # X Y [full-screen] -> $logger (window), $logger_pid
 case_idle_start() {
     saver_settings saverIdleMinutes=1
     start_main_window
-    x xdotool mousemove 600 400
+    move_to 600 400
     local last_input ended_ms
     last_input=$(now_ms)
     while (($(now_ms) - last_input < 54000)); do
@@ -169,8 +192,8 @@ case_block_corner() {
     corner=$(to_x $((width - 1)) $((height - 1)))
     saver_settings saverIdleMinutes=1 blockCornerOn=1 blockCornerX=$((width - 1)) blockCornerY=$((height - 1))
     start_main_window
-    # shellcheck disable=SC2086
-    x xdotool mousemove $corner
+    into_corner upper_right
+    [[ $(pointer) == "$corner" ]] || fail "the pointer is at $(pointer), not on the block corner $corner"
     local rested
     rested=$(now_ms)
     while (($(now_ms) - rested < 80000)); do
@@ -185,7 +208,7 @@ case_full_screen() {
     start_main_window
     start_logger 0 0 full-screen
     activate "$logger"
-    x xdotool mousemove 600 400
+    move_to 600 400
     screenshot "$test_name"
     local last_input
     last_input=$(now_ms)
@@ -200,8 +223,8 @@ case_corner_start() {
     start_main_window
     local moved
     moved=$(now_ms)
-    # shellcheck disable=SC2046
-    x xdotool mousemove $(to_x 0 0)
+    into_corner lower_left
+    [[ $(pointer) == "$(to_x 0 0)" ]] || fail "the pointer is at $(pointer), not on the corner $(to_x 0 0)"
     wait_cover 3 || fail "no saver within 3 s of the pointer reaching the activate corner"
     echo "the saver came $(($(now_ms) - moved)) ms after the pointer reached the corner"
     check_cover
@@ -285,11 +308,12 @@ case_password() {
     expect_ended "the right password"
 }
 
-case_locked() {
+# The logger takes keys while no saver runs; starts the saver from the menu
+# and sets $from, the first line of the logger's file from then on.
+lock_with_logger() {
     saver_settings passwordEnabled=1 password=geheim
     start_main_window
     start_logger 700 100
-    # The logger takes keys while no saver runs.
     activate "$logger"
     x xdotool type --delay 60 ab
     sleep 0.3
@@ -298,46 +322,66 @@ case_locked() {
     fi
     start_from_menu
     check_cover
-    local from
     from=$(($(wc -l <"$logger_log") + 1))
-    # It tries to come forward and take the keyboard.
-    kill -USR1 "$logger_pid"
-    sleep 0.5
-    check_cover
-    screenshot "$test_name-raised"
-    all_black "$shots/$test_name-raised.png" 320x200+700+100 || fail "the logger's window shows through the cover"
-    # Typed text goes to the saver and its prompt.
-    answer_prompt s ecret
-    expect_running "a wrong password"
-    x xdotool key z
-    wait_window "$prompt_title" 3 >/dev/null || fail "the key z brought no password prompt"
-    kill -USR1 "$logger_pid"
-    sleep 0.5
-    x xdotool mousemove 860 200 click 1
-    sleep 0.3
-    [[ -n $(find_window "$prompt_title") ]] || fail "the prompt went when the logger came forward"
-    x xdotool type --delay 60 geheim
-    x xdotool key Return
-    expect_ended "the right password"
+}
+
+# Nothing reached the logger since $from though it tried to come forward
+# (its keyboard grab was refused), and it takes keys again now.
+logger_kept_out() {
     local during
     during=$(tail -n +"$from" "$logger_log")
     grep -qx 'raise grab=AlreadyGrabbed' <<<"$during" || fail "the logger could take the keyboard: $during"
     ! grep -qE '^(key|button)|^focus-in normal' <<<"$during" || fail "the logger got input under the saver: $during"
-    # And keys again after.
     activate "$logger"
     x xdotool key q
     sleep 0.3
     grep -qx 'key q' "$logger_log" || fail "the logger gets no keys after the saver: $(cat "$logger_log")"
 }
 
+case_locked() {
+    lock_with_logger
+    # It tries to come forward and take the keyboard.
+    kill -USR1 "$logger_pid"
+    sleep 0.5
+    check_cover
+    screenshot "$test_name-raised"
+    all_black "$shots/$test_name-raised.png" 320x200+700+100 || fail "the logger's window shows through the cover"
+    x xdotool mousemove 860 200 click 1
+    # Typed text goes to the saver and its prompt.
+    answer_prompt s ecret
+    expect_running "a wrong password"
+    kill -USR1 "$logger_pid"
+    sleep 0.5
+    check_cover
+    answer_prompt z geheim
+    expect_ended "the right password"
+    logger_kept_out
+}
+
+# The logger takes the input focus while the prompt is up: the password
+# still goes to the prompt.
+case_locked_prompt() {
+    lock_with_logger
+    x xdotool key z
+    wait_window "$prompt_title" 3 >/dev/null || fail "the key z brought no password prompt"
+    kill -USR1 "$logger_pid"
+    sleep 0.5
+    [[ -n $(find_window "$prompt_title") ]] || fail "the prompt went when the logger came forward"
+    x xdotool type --delay 60 geheim
+    x xdotool key Return
+    expect_ended "the password typed after another program took the input focus"
+    logger_kept_out
+}
+
 case_mouse_focus() {
     saver_settings mouseFocus=1
     start_main_window
     start_logger 700 100
-    x xdotool mousemove --window "$main" 4 4
+    # shellcheck disable=SC2046
+    move_to $(window_point "$main" 4 4)
     sleep 0.5
     : >"$logger_log"
-    x xdotool mousemove 860 200
+    move_to 860 200
     local _
     for _ in $(seq 40); do grep -q '^focus-in' "$logger_log" && break; sleep 0.05; done
     grep -q '^focus-in normal' "$logger_log" || fail "the window under the pointer got no focus: $(cat "$logger_log")"
@@ -345,7 +389,8 @@ case_mouse_focus() {
     x xdotool key q
     sleep 0.3
     grep -qx 'key q' "$logger_log" || fail "the key went elsewhere: $(cat "$logger_log")"
-    x xdotool mousemove --window "$main" 4 4
+    # shellcheck disable=SC2046
+    move_to $(window_point "$main" 4 4)
     for _ in $(seq 40); do grep -q '^focus-out normal' "$logger_log" && break; sleep 0.05; done
     grep -q '^focus-out normal' "$logger_log" || fail "the focus stayed with the logger on the main window"
 }
