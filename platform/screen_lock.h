@@ -12,6 +12,7 @@
 #include <memory>
 
 class QWidget;
+class QWindow;
 
 namespace quillo {
 
@@ -79,7 +80,10 @@ signals:
     void screenChanged(const QRect& wholeScreen);
 
 private:
-    void tryGrabs();
+    void tryGrabs(bool again = false);  // again: also those it holds
+    void giveFocus(QWidget* window);
+    bool mayHaveKeys(QWindow* window) const;
+    bool isDialogOfCover(QWindow* window) const;
     void grabsLost();
     void followScreen(const QRect& screen);
     void watchLoop();  // the watching thread
