@@ -48,8 +48,9 @@ public:
     // standard error, and again once it has them); restacks the cover above
     // any window that appears over it, from a thread of its own, so also
     // while the GUI thread is busy; follows the screen when monitors come or
-    // go. locked() tells at once whether the grabs were had; lockChanged
-    // reports the changes after that.
+    // go; takes the grabs again when Qt ends them (a popup of the prompt
+    // closing). locked() tells at once whether the grabs were had;
+    // lockChanged reports the changes after that.
     explicit ScreenLock(QWidget* cover);
     ~ScreenLock() override;
 
@@ -69,7 +70,8 @@ public:
 
 protected:
     // Keys that Qt would hand to another window of the program go to the
-    // cover, or to the prompt while it is up.
+    // cover, or to the prompt while it is up (and to a popup opened from
+    // it); shortcuts of other windows do not fire.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
