@@ -1,5 +1,6 @@
 #include "platform/screen_lock.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +232,31 @@ void preparePromptWindow(QWidget* prompt) {
                            Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
 }
 
+namespace {
+
+// Tells when the keyboard grab has ended on Qt's connection without the
+// lock's doing: a popup (a context menu of the prompt's entry field) grabs
+// the keyboard and the pointer for itself through Qt and ungrabs both when
+// it closes, which ends the lock's grabs too. The server reports the end of
+// a keyboard grab with focus events of mode Ungrab.
+class UngrabWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit UngrabWatch(std::function<void()> ended) : ended_(std::move(ended)) {}
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) return false;
+        if (static_cast<const xcb_focus_in_event_t*>(message)->mode == XCB_NOTIFY_MODE_UNGRAB) ended_();
+        return false;
+    }
+
+private:
+    std::function<void()> ended_;
+};
+
+}  // namespace
+
 // What the lock holds. The keyboard and the pointer are grabbed on Qt's
 // connection, on the cover's window, without owner events: the server
 // reports every key and button to the cover and to no other window, of any
@@ -264,6 +291,7 @@ struct ScreenLock::State {
     std::thread thread;
     std::atomic<xcb_window_t> promptId{XCB_NONE};
     std::atomic<bool> ending{false};
+    std::unique_ptr<UngrabWatch> ungrabWatch;
 };
 
 namespace {
@@ -319,23 +347,30 @@ ScreenLock::ScreenLock(QWidget* cover) : state_(std::make_unique<State>()) {
     s.coverId = static_cast<xcb_window_t>(cover->winId());
     s.blank = makeBlankCursor(s.qt, s.root);
     s.screen = rootRect(s.qt, s.root);
-    cover->activateWindow();
 
     // Another window of the program that becomes active while the lock
-    // holds (an alert shown meanwhile) hands the activation back, so that
-    // Qt gives the keys to the cover or the prompt itself.
+    // holds (an alert shown meanwhile, or the cover itself while the prompt
+    // is up, as a grab taken again makes it) hands the activation back, so
+    // that Qt gives the keys to the cover or the prompt itself. Before
+    // passTo a dialog of the cover (the prompt coming up) may take it.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
         State& st = *state_;
         if (now == nullptr || st.cover == nullptr) return;
-        for (QWindow* w = now; w != nullptr; w = w->transientParent()) {
-            if (w == st.cover->windowHandle()) return;  // the cover, or a dialog of it (the prompt)
-        }
-        QWidget* target = st.prompt != nullptr && st.prompt->isVisible() ? st.prompt.data() : st.cover.data();
-        target->activateWindow();
+        const bool prompting = st.prompt != nullptr && st.prompt->isVisible();
+        QWidget* target = prompting ? st.prompt.data() : st.cover.data();
+        if (!target->isVisible() || mayHaveKeys(now)) return;
+        if (!prompting && isDialogOfCover(now)) return;
+        giveFocus(target);
     });
 
     s.retry.setInterval(100);
     connect(&s.retry, &QTimer::timeout, this, [this] { tryGrabs(); });
+    s.ungrabWatch = std::make_unique<UngrabWatch>([this] {
+        // Both are asked for again: Qt ends the pointer grab together with
+        // the keyboard's, and a grab still held is only confirmed.
+        QMetaObject::invokeMethod(this, [this] { tryGrabs(true); }, Qt::QueuedConnection);
+    });
+    qApp->installNativeEventFilter(s.ungrabWatch.get());
     qApp->installEventFilter(this);
 
     // The watcher.
@@ -358,6 +393,7 @@ ScreenLock::ScreenLock(QWidget* cover) : state_(std::make_unique<State>()) {
         xcb_flush(s.watch);
         s.thread = std::thread([this] { watchLoop(); });
     }
+    giveFocus(cover);
 
     tryGrabs();
     s.constructed = true;
@@ -375,6 +411,7 @@ ScreenLock::~ScreenLock() {
     }
     if (s.qt == nullptr) return;
     qApp->removeEventFilter(this);
+    qApp->removeNativeEventFilter(s.ungrabWatch.get());
     if (s.keyboard) xcb_ungrab_keyboard(s.qt, XCB_CURRENT_TIME);
     if (s.pointer) xcb_ungrab_pointer(s.qt, XCB_CURRENT_TIME);
     if (s.blank != XCB_NONE) xcb_free_cursor(s.qt, s.blank);
@@ -388,7 +425,7 @@ void ScreenLock::passTo(QWidget* prompt) {
     s.prompt = prompt;
     if (prompt == nullptr || s.qt == nullptr) return;
     s.promptId = static_cast<xcb_window_t>(prompt->winId());
-    prompt->activateWindow();
+    giveFocus(prompt);
     wakeWatcher();
 }
 
@@ -396,8 +433,42 @@ void ScreenLock::takeBack() {
     State& s = *state_;
     s.prompt = nullptr;
     s.promptId = XCB_NONE;
-    if (s.cover != nullptr && s.qt != nullptr) s.cover->activateWindow();
+    if (s.cover != nullptr && s.qt != nullptr) giveFocus(s.cover);
     wakeWatcher();
+}
+
+// The window that gets the keys now (the prompt while it is up, else the
+// cover), or a popup opened from it (the entry field's context menu).
+bool ScreenLock::mayHaveKeys(QWindow* window) const {
+    const State& s = *state_;
+    QWidget* target = s.prompt != nullptr && s.prompt->isVisible() ? s.prompt.data() : s.cover.data();
+    if (target == nullptr || window == nullptr) return false;
+    for (QWindow* w = window; w != nullptr; w = w->type() == Qt::Popup ? w->transientParent() : nullptr) {
+        if (w == target->windowHandle()) return true;
+    }
+    return false;
+}
+
+// A dialog opened on the cover (the prompt before passTo).
+bool ScreenLock::isDialogOfCover(QWindow* window) const {
+    const State& s = *state_;
+    for (QWindow* w = window->transientParent(); w != nullptr; w = w->transientParent()) {
+        if (s.cover != nullptr && w == s.cover->windowHandle()) return true;
+    }
+    return false;
+}
+
+// Qt's activation sends the time of the last event Qt saw, which the server
+// ignores once a grab has moved the focus later; so the focus is also set
+// for the present time, on the watching connection, where a window not yet
+// mapped gives an error nobody reports (Qt's activation waits for the map).
+void ScreenLock::giveFocus(QWidget* window) {
+    State& s = *state_;
+    window->activateWindow();
+    xcb_connection_t* c = s.watch != nullptr ? s.watch : s.qt;
+    if (c == s.qt && !window->isVisible()) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
 }
 
 void ScreenLock::wakeWatcher() {
@@ -407,16 +478,23 @@ void ScreenLock::wakeWatcher() {
     (void)!write(state_->wake[1], &now, 1);
 }
 
-void ScreenLock::tryGrabs() {
+void ScreenLock::tryGrabs(bool again) {
     State& s = *state_;
     if (s.qt == nullptr || s.cover == nullptr) return;
-    if (!s.keyboard) {
+    if (!s.keyboard || again) {
         Reply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
             s.qt,
             xcb_grab_keyboard(s.qt, 0, s.coverId, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
             nullptr));
         const std::uint8_t status = r != nullptr ? r->status : 0xff;
         s.keyboard = status == XCB_GRAB_STATUS_SUCCESS;
+        // The grab moves Qt's idea of the focus to the cover, while the
+        // server's stays where it was: the prompt, while it is up, gets it
+        // back by a move of the focus Qt sees.
+        if (s.keyboard && s.prompt != nullptr && s.prompt->isVisible()) {
+            giveFocus(s.cover);
+            giveFocus(s.prompt);
+        }
         if (!s.keyboard && !s.keyboardReported &&
             (status == XCB_GRAB_STATUS_ALREADY_GRABBED || status == XCB_GRAB_STATUS_FROZEN)) {
             std::fprintf(stderr,
@@ -426,7 +504,7 @@ void ScreenLock::tryGrabs() {
             s.keyboardReported = true;
         }
     }
-    if (!s.pointer) {
+    if (!s.pointer || again) {
         const std::uint16_t events =
             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
         Reply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(
@@ -568,7 +646,7 @@ bool ScreenLock::eventFilter(QObject* watched, QEvent* event) {
     QWindow* targetWindow = target != nullptr ? target->windowHandle() : nullptr;
     if (targetWindow == nullptr) return false;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        if (!watched->isWindowType() || watched == targetWindow) return false;
+        if (!watched->isWindowType() || mayHaveKeys(static_cast<QWindow*>(watched))) return false;
         QCoreApplication::sendEvent(targetWindow, event);
         return true;
     }
@@ -582,7 +660,7 @@ bool ScreenLock::eventFilter(QObject* watched, QEvent* event) {
     QWindow* of = widget != nullptr           ? widget->window()->windowHandle()
                   : watched->isWindowType() ? static_cast<QWindow*>(watched)
                                             : QGuiApplication::focusWindow();
-    if (of == targetWindow) return false;
+    if (of == targetWindow || (of != nullptr && mayHaveKeys(of))) return false;
     if (type == QEvent::ShortcutOverride) event->accept();  // the widget's own key: no shortcut is looked for
     return true;
 }

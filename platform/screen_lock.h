@@ -12,6 +12,7 @@
 #include <memory>
 
 class QWidget;
+class QWindow;
 
 namespace quillo {
 
@@ -47,8 +48,9 @@ public:
     // standard error, and again once it has them); restacks the cover above
     // any window that appears over it, from a thread of its own, so also
     // while the GUI thread is busy; follows the screen when monitors come or
-    // go. locked() tells at once whether the grabs were had; lockChanged
-    // reports the changes after that.
+    // go; takes the grabs again when Qt ends them (a popup of the prompt
+    // closing). locked() tells at once whether the grabs were had;
+    // lockChanged reports the changes after that.
     explicit ScreenLock(QWidget* cover);
     ~ScreenLock() override;
 
@@ -68,7 +70,8 @@ public:
 
 protected:
     // Keys that Qt would hand to another window of the program go to the
-    // cover, or to the prompt while it is up.
+    // cover, or to the prompt while it is up (and to a popup opened from
+    // it); shortcuts of other windows do not fire.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
@@ -79,7 +82,10 @@ signals:
     void screenChanged(const QRect& wholeScreen);
 
 private:
-    void tryGrabs();
+    void tryGrabs(bool again = false);  // again: also those it holds
+    void giveFocus(QWidget* window);
+    bool mayHaveKeys(QWindow* window) const;
+    bool isDialogOfCover(QWindow* window) const;
     void grabsLost();
     void followScreen(const QRect& screen);
     void watchLoop();  // the watching thread

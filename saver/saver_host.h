@@ -13,7 +13,6 @@ namespace quillo {
 
 class SaverWindow;
 
-inline constexpr int IdleTimerId = 121;
 inline constexpr int SaverCommandBase = 130;  // command 130 + n starts saver n
 
 // Runs saver `number` (SaverState set to it) in its window, modally: returns

@@ -304,6 +304,9 @@ bool SaverWindow::unlockPrompt() {
         PasswordDialog prompt(this);
         letThroughModalGate(&prompt);
         preparePromptWindow(&prompt);
+        // A menu of the entry field would open under the cover, unseen, and
+        // hold the keys until Escape.
+        for (QWidget* w : prompt.findChildren<QWidget*>()) w->setContextMenuPolicy(Qt::NoContextMenu);
         QObject::connect(&presentTimer_, &QTimer::timeout, &prompt, [this, &prompt] {
             // Once it shows, the prompt has the keyboard.
             if (prompt.isVisible() && lock_ && prompt.property("quilloHasKeys").isNull()) {

@@ -222,6 +222,26 @@ private slots:
         QCOMPARE(AppSettings.wormCount, std::uint16_t{60000});
     }
 
+    // The saver comes up over a dialog left open (its idle time ran out with
+    // the event list open): the keys reach the saver, not the dialog.
+    void aDialogLeftOpenDoesNotKeepTheKeysFromIt() {
+        QDialog open;
+        open.setWindowModality(Qt::ApplicationModal);
+        bool ended = false;
+        QTimer::singleShot(0, &open, [&] {
+            runProbeSaver([&ended](SaverWindow& w) {
+                QWindow* cover = w.windowHandle();
+                QVERIFY(cover != nullptr);
+                QTest::keyClick(cover, Qt::Key_A);
+                ended = w.ended();
+                QVERIFY(ended);
+            });
+            open.reject();
+        });
+        open.exec();
+        QVERIFY(ended);
+    }
+
     void commandsStartOnlyTheAnimationsTheProgramHas() {
         QVERIFY(!runSaverCommand(SaverCommandBase, nullptr));
         QVERIFY(!runSaverCommand(SaverCommandBase + SaverCount + 1, nullptr));

@@ -9,7 +9,7 @@
 #   screen_lock.sh CASE openbox|none LOCK_PROBE SCREENSHOT_DIR
 #
 # Cases: grab_held, grab_waits, regrab, raise_above, keys_elsewhere,
-# own_windows, prompt, two_monitors, fullscreen, snapshot.
+# own_windows, prompt, prompt_popup, two_monitors, fullscreen, snapshot.
 set -euo pipefail
 
 [[ $# -eq 4 ]] || { echo "usage: $0 CASE openbox|none LOCK_PROBE SCREENSHOT_DIR" >&2; exit 2; }
@@ -245,6 +245,29 @@ case_prompt() {
     sleep 0.3
     [[ $(cover_keys) == z ]] || fail "after the prompt the cover got '$(cover_keys)', not z"
     expect_no_input "$work/other.log" "the window"
+}
+
+# A popup of the prompt (the entry field's context menu, from the Menu
+# key) grabs and ungrabs through Qt: afterwards the lock holds the keyboard
+# and the pointer again.
+case_prompt_popup() {
+    start_server
+    start_cover
+    send prompt
+    wait_line '^prompt ' "$work/cover.log" 5 || fail "no prompt"
+    sleep 0.5
+    x xdotool key Menu
+    sleep 0.5
+    x xdotool key Escape
+    sleep 0.5
+    local device answer
+    for device in keyboard pointer; do
+        answer=$(probe grab "$device" || true)
+        [[ $answer == "grab $device AlreadyGrabbed" ]] || fail "after the popup another client's $device grab answered '$answer'"
+    done
+    x xdotool type ok
+    x xdotool key Return
+    wait_line '^prompt-text ok$' "$work/cover.log" 5 || fail "the prompt did not get its keys after the popup"
 }
 
 # One screen of two monitors side by side: both are covered; the cover
