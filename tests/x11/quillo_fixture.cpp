@@ -7,8 +7,11 @@
 //   quillo_fixture show-settings FILE                the settings file's fields, field=value ...
 //
 // Field names are the record's own (listAtStart, clockInterval, day, startProgram, ...);
-// `text` is UTF-8 and stored in code page 850.
+// `text` is UTF-8 and stored in code page 850. A saver is switched on or off by its
+// number (saverEnabled.3=1); `password` takes the clear text and stores the program's
+// salted digest of it (shown back as "stored" or empty).
 #include <charconv>
+#include <deque>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -18,6 +21,7 @@
 
 #include "core/codepage.h"
 #include "core/event_record.h"
+#include "core/password.h"
 #include "core/settings.h"
 
 namespace {
@@ -65,8 +69,23 @@ Field<Settings> placeField(const char* name, WindowPos Settings::*place, T Windo
     };
 }
 
-const std::vector<Field<Settings>>& settingsFields() {
-    static const std::vector<Field<Settings>> fields = {
+// Element number-1 of saverEnabled, as "saverEnabled.3".
+Field<Settings> saverField(std::size_t number) {
+    static std::deque<std::string> names;  // keeps each name where it is
+    names.push_back("saverEnabled." + std::to_string(number));
+    return {
+        names.back().c_str(),
+        [number](Settings& s, std::string_view value) {
+            if (value != "0" && value != "1") return false;
+            s.saverEnabled[number - 1] = value == "1" ? 1 : 0;
+            return true;
+        },
+        [number](const Settings& s) { return std::to_string(s.saverEnabled[number - 1]); },
+    };
+}
+
+std::vector<Field<Settings>> makeSettingsFields() {
+    std::vector<Field<Settings>> fields = {
         number("minimizeAtStart", &Settings::minimizeAtStart),
         number("clockInterval", &Settings::clockInterval),
         number("language", &Settings::language),
@@ -78,11 +97,33 @@ const std::vector<Field<Settings>>& settingsFields() {
         number("mouseFocus", &Settings::mouseFocus),
         number("activateCornerOn", &Settings::activateCornerOn),
         number("blockCornerOn", &Settings::blockCornerOn),
+        number("activateCornerX", &Settings::activateCornerX),
+        number("activateCornerY", &Settings::activateCornerY),
+        number("blockCornerX", &Settings::blockCornerX),
+        number("blockCornerY", &Settings::blockCornerY),
+        {
+            "password",
+            [](Settings& s, std::string_view value) {
+                if (value.size() > MaxPasswordLength) return false;
+                if (value.empty()) {
+                    clearPassword(s);
+                    return true;
+                }
+                return setPassword(s, value);
+            },
+            [](const Settings& s) { return std::string(hasPassword(s) ? "stored" : ""); },
+        },
         placeField("mainWindowPos.x", &Settings::mainWindowPos, &WindowPos::x),
         placeField("mainWindowPos.y", &Settings::mainWindowPos, &WindowPos::y),
         placeField("mainWindowPos.cx", &Settings::mainWindowPos, &WindowPos::cx),
         placeField("mainWindowPos.cy", &Settings::mainWindowPos, &WindowPos::cy),
     };
+    for (std::size_t number = 1; number <= SaverSlots; ++number) fields.push_back(saverField(number));
+    return fields;
+}
+
+const std::vector<Field<Settings>>& settingsFields() {
+    static const std::vector<Field<Settings>> fields = makeSettingsFields();
     return fields;
 }
 

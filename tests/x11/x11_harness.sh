@@ -109,6 +109,35 @@ start_display() {
     fail "openbox did not come up"
 }
 
+# The test's display without a window manager: nothing manages, decorates
+# or stacks the program's windows but the program itself.
+start_bare_display() { start_xvfb display; }
+
+# Either of the two above, by name: openbox or none.
+start_display_with() {
+    case $1 in
+    openbox) start_display ;;
+    none) start_bare_display ;;
+    *) fail "no window manager '$1'" ;;
+    esac
+}
+
+# Splits the screen (started with XVFB_SCREEN twice as wide as high, e.g.
+# 3840x1080x24) into two monitors side by side, as RandR reports them to Qt:
+# the left one keeps the server's output, the right one has none.
+split_monitors() {
+    local size width height half
+    size=$(x xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    width=${size%x*} height=${size#*x}
+    half=$((width / 2))
+    x xrandr --setmonitor left "$half/$((half * 254 / 960))x$height/$((height * 254 / 960))+0+0" screen >/dev/null ||
+        fail "xrandr could not make the left monitor"
+    x xrandr --setmonitor right "$half/$((half * 254 / 960))x$height/$((height * 254 / 960))+$half+0" none ||
+        fail "xrandr could not make the right monitor"
+    [[ $(x xrandr --listmonitors | head -n1) == "Monitors: 2" ]] ||
+        fail "not two monitors: $(x xrandr --listmonitors)"
+}
+
 x() { DISPLAY=$display "$@"; }
 
 # First visible window whose name matches the (extended, case-blind) regex.

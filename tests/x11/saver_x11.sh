@@ -1,0 +1,441 @@
+#!/usr/bin/env bash
+# The screen saver of the real binary under Xvfb, driven with xdotool, with
+# openbox or without a window manager (x11_harness.sh):
+#
+#   saver_x11.sh CASE WM QUILLO FIXTURE KEY_LOGGER SCREENSHOT_DIR
+#
+# WM is openbox or none. Cases:
+#   idle_start     no input for a minute (saverIdleMinutes 1) starts the saver
+#   block_corner   ... but not while the pointer rests on the block corner
+#   full_screen    ... nor while a full-screen window of another program is in front
+#   corner_start   the pointer on the activate corner starts it at once; a key
+#                  ends it and the pointer jumps off the corner
+#   keys           Shift, Ctrl, Alt, an arrow, a function key and a release
+#                  leave it running, a character key ends it
+#   pointer        clicks without movement leave it running, one pel ends it
+#   password       a wrong password keeps it running, the right one ends it
+#   locked         another program's window gets no key and cannot come
+#                  forward while the saver runs, and gets keys again after
+#   locked_prompt  ... nor take the keys from the password prompt
+#   mouse_focus    with mouseFocus 1 the window under the pointer gets the focus
+#   two_monitors   both monitors of a screen split in two are covered
+#   flying         Flying leaves the main window where it stood
+#
+# Program coordinates count from the lower left of the screen, X's from the
+# top left: (px, py) is X's (px, HEIGHT-1-py). QUILLO_X11_KEEP=1 keeps the
+# working directory afterwards.
+set -euo pipefail
+
+[[ $# -eq 6 ]] || { echo "usage: $0 CASE WM QUILLO FIXTURE KEY_LOGGER SCREENSHOT_DIR" >&2; exit 2; }
+case_name=$1 wm=$2
+test_name=saver_${1}_$2
+quillo=$(realpath -- "$3") fixture=$(realpath -- "$4") key_logger=$(realpath -- "$5") shots=$(realpath -m -- "$6")
+
+main_title='^(Sonntag|Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag), '
+cover_title='^Quillo! - Screen Saver$'
+prompt_title='^Quillo! - Passwort$'
+logger_title='^Fremdes Fenster$'
+
+# shellcheck source=x11_harness.sh
+source "$(dirname -- "$(realpath -- "$0")")/x11_harness.sh"
+begin_test qsaver
+
+width=1280 height=800
+
+# The settings of every case: one saver (Black unless told), the main window
+# away from the corners, no corner in the way, a long idle time; the case's
+# fields come after and win.
+saver_settings() {
+    settings language=0 mainWindowPos.x=100 mainWindowPos.y=400 saverIdleMinutes=30 activateCornerOn=0 blockCornerOn=0 \
+        saverEnabled.1=1 "$@"
+}
+
+# X's point for the program's (px, py).
+to_x() { echo "$1 $((height - 1 - $2))"; }
+
+pointer() { x xdotool getmouselocation | sed -E 's/^x:([0-9-]+) y:([0-9-]+).*/\1 \2/'; }
+
+# Moves the pointer as a mouse does, through the input device: the program
+# watches input events, and xdotool's move to an absolute place is a warp,
+# which no input event reports. move_to goes to the X point next to (X, Y)
+# and makes the last pel a motion; into_corner runs into a corner of the
+# screen (lower_left, upper_right) past its edges.
+move_to() {  # X Y
+    local from_x=$(($1 > 0 ? $1 - 1 : $1 + 1))
+    x xdotool mousemove "$from_x" "$2"
+    x xdotool mousemove_relative -- $(($1 - from_x)) 0
+    [[ $(pointer) == "$1 $2" ]] || fail "the pointer went to $(pointer), not to $1 $2"
+}
+window_point() {  # WINDOW DX DY -> the X point DX, DY inside the window
+    x xwininfo -id "$1" | awk -v dx="$2" -v dy="$3" '/Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 } END { print x + dx, y + dy }'
+}
+into_corner() {  # lower_left | upper_right
+    case $1 in
+    lower_left) x xdotool mousemove_relative -- -5000 5000 ;;
+    upper_right) x xdotool mousemove_relative -- 5000 -5000 ;;
+    esac
+}
+
+find_cover() { find_window "$cover_title"; }
+
+wait_cover() {  # SECONDS -> $cover
+    cover=$(wait_window "$cover_title" "$1") || return 1
+}
+
+# The cover is there: it holds the whole root, bypasses the window manager,
+# stands above every window, hides the pointer and has both grabs.
+check_cover() {
+    local info geometry top grabs cursor
+    info=$(x xwininfo -id "$cover")
+    geometry=$(awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+                    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }' <<<"$info")
+    [[ $geometry == "${width}x${height}+0+0" ]] || fail "the cover is at $geometry, the screen is ${width}x${height}"
+    grep -q 'Override Redirect State: yes' <<<"$info" || fail "the cover is not override-redirect"
+    for _ in $(seq 40); do
+        top=$(x "$key_logger" stack | tail -n1 | cut -d' ' -f1)
+        grabs=$(x "$key_logger" grabs)
+        cursor=$(x "$key_logger" cursor)
+        [[ $top == "$cover" && $grabs == "keyboard=AlreadyGrabbed pointer=AlreadyGrabbed" &&
+           $cursor == "cursor blank" ]] && return 0
+        sleep 0.05
+    done
+    [[ $top == "$cover" ]] || fail "the cover is not on top: the top window is $top ($(window_name "$top"))"
+    [[ $grabs == "keyboard=AlreadyGrabbed pointer=AlreadyGrabbed" ]] || fail "another client could grab: $grabs"
+    fail "the pointer shows over the cover ($cursor)"
+}
+
+# The saver has ended: its window is gone from the server, not only unmapped.
+expect_ended() {  # WHY
+    for _ in $(seq 60); do
+        x xwininfo -id "$cover" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    [[ -n $(find_cover) ]] && fail "$1: the saver still runs"
+    fail "$1: the saver window was hidden but not destroyed"
+}
+
+# The saver still runs a second after what was done.
+expect_running() {  # WHY
+    sleep 1
+    [[ $(find_cover) == "$cover" ]] || fail "$1 ended the saver"
+}
+
+# Every pixel of the picture (or of the part CROP, "WxH+X+Y") is black.
+all_black() {  # PNG [CROP]
+    local max
+    max=$(convert "$1" ${2:+-crop "$2"} +repage -format '%[max]' info:)
+    [[ $max == 0 ]]
+}
+
+# Starts the saver from the main window's context menu.
+start_from_menu() {
+    local _
+    for _ in 1 2 3; do
+        x xdotool mousemove --window "$main" 4 4 click 3
+        sleep 0.5
+        x xdotool key r
+        wait_cover 3 && return 0
+        x xdotool key Escape
+    done
+    fail "the context menu item '~Random Screen-Saver' started no saver"
+}
+
+# The window of the root that holds window $1.
+top_level_of() {
+    local w=$1 parent root
+    root=$(x xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while :; do
+        parent=$(x xwininfo -children -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [[ -z $parent || $((parent)) -eq $((root)) ]] && break
+        w=$parent
+    done
+    echo $((w))
+}
+
+logger_log=
+start_logger() {  # X Y [full-screen] -> $logger (window), $logger_pid
+    logger_log=$work/logger.txt
+    : >"$logger_log"
+    DISPLAY=$display "$key_logger" log "$logger_log" "${logger_title:1:-1}" "$@" &
+    logger_pid=$!
+    pids+=("$logger_pid")
+    logger=$(wait_window "$logger_title" 10) || fail "the key logger showed no window"
+    sleep 0.3
+}
+
+# --- cases ---------------------------------------------------------------------
+
+case_idle_start() {
+    saver_settings saverIdleMinutes=1
+    start_main_window
+    move_to 600 400
+    local last_input ended_ms
+    last_input=$(now_ms)
+    while (($(now_ms) - last_input < 54000)); do
+        [[ -z $(find_cover) ]] || fail "the saver started $(($(now_ms) - last_input)) ms after the last input"
+        sleep 1
+    done
+    wait_cover 30 || fail "no saver within 84 s of the last input"
+    ended_ms=$(($(now_ms) - last_input))
+    echo "the saver came $ended_ms ms after the last input"
+    check_cover
+    sleep 0.5
+    screenshot "$test_name"
+    all_black "$shots/$test_name.png" || fail "Black does not show a black screen"
+    x xdotool key a
+    expect_ended "the key a"
+}
+
+case_block_corner() {
+    local corner
+    corner=$(to_x $((width - 1)) $((height - 1)))
+    saver_settings saverIdleMinutes=1 blockCornerOn=1 blockCornerX=$((width - 1)) blockCornerY=$((height - 1))
+    start_main_window
+    into_corner upper_right
+    [[ $(pointer) == "$corner" ]] || fail "the pointer is at $(pointer), not on the block corner $corner"
+    local rested
+    rested=$(now_ms)
+    while (($(now_ms) - rested < 80000)); do
+        [[ -z $(find_cover) ]] || fail "the saver started $(($(now_ms) - rested)) ms after the pointer came to the block corner"
+        sleep 1
+    done
+    [[ $(pointer) == "$corner" ]] || fail "the pointer left the block corner: $(pointer)"
+}
+
+case_full_screen() {
+    saver_settings saverIdleMinutes=1
+    start_main_window
+    start_logger 0 0 full-screen
+    activate "$logger"
+    move_to 600 400
+    screenshot "$test_name"
+    local last_input
+    last_input=$(now_ms)
+    while (($(now_ms) - last_input < 80000)); do
+        [[ -z $(find_cover) ]] || fail "the saver started over the full-screen window $(($(now_ms) - last_input)) ms after the last input"
+        sleep 1
+    done
+}
+
+case_corner_start() {
+    saver_settings activateCornerOn=1 activateCornerX=0 activateCornerY=0
+    start_main_window
+    local moved
+    moved=$(now_ms)
+    into_corner lower_left
+    [[ $(pointer) == "$(to_x 0 0)" ]] || fail "the pointer is at $(pointer), not on the corner $(to_x 0 0)"
+    wait_cover 3 || fail "no saver within 3 s of the pointer reaching the activate corner"
+    echo "the saver came $(($(now_ms) - moved)) ms after the pointer reached the corner"
+    check_cover
+    screenshot "$test_name"
+    x xdotool key a
+    expect_ended "the key a"
+    [[ $(pointer) == "$(to_x $((width - 20)) 20)" ]] ||
+        fail "after the key the pointer is at $(pointer), not at $(to_x $((width - 20)) 20) off the corner"
+    sleep 1.5
+    [[ -z $(find_cover) ]] || fail "the saver started again after it ended"
+}
+
+case_keys() {
+    saver_settings
+    start_main_window
+    # The release of the menu's r comes to the saver, too.
+    start_from_menu
+    check_cover
+    local key
+    for key in Shift_L Control_L Alt_L Super_L Up Next F5; do
+        x xdotool key "$key"
+        expect_running "the key $key"
+    done
+    x xdotool keydown Shift_L
+    x xdotool keyup Shift_L
+    expect_running "Shift pressed and released"
+    x xdotool key 5
+    expect_ended "the key 5"
+}
+
+case_pointer() {
+    saver_settings
+    start_main_window
+    start_from_menu
+    check_cover
+    local before
+    before=$(pointer)
+    x xdotool click 1
+    expect_running "a click without movement"
+    x xdotool click 3
+    expect_running "a right click without movement"
+    [[ $(pointer) == "$before" ]] || fail "the pointer moved from $before to $(pointer) without being moved"
+    x xdotool mousemove_relative 1 0
+    expect_ended "one pel of movement"
+}
+
+# Types TEXT into the prompt, which must come up at the key before it.
+answer_prompt() {  # FIRST_KEY TEXT
+    x xdotool key "$1"
+    wait_window "$prompt_title" 3 >/dev/null || fail "the key $1 brought no password prompt"
+    local prompt
+    prompt=$(find_window "$prompt_title")
+    sleep 0.3
+    [[ $(x "$key_logger" stack | tail -n1 | cut -d' ' -f1) == $(top_level_of "$prompt") ]] ||
+        fail "the prompt is not above the cover"
+    [[ -n $(find_cover) ]] || fail "the cover went away under the prompt"
+    x xdotool type --delay 60 "$2"
+    x xdotool key Return
+    wait_gone "$prompt_title" || fail "Return did not close the prompt"
+}
+
+case_password() {
+    saver_settings passwordEnabled=1 password=geheim
+    start_main_window
+    start_from_menu
+    check_cover
+    x xdotool key x
+    wait_window "$prompt_title" 3 >/dev/null || fail "the key x brought no password prompt"
+    sleep 0.3
+    screenshot "$test_name"
+    # While the prompt is up, movement does nothing.
+    x xdotool mousemove_relative 5 5
+    sleep 0.5
+    [[ -n $(find_window "$prompt_title") && -n $(find_cover) ]] || fail "movement closed the prompt or the saver"
+    x xdotool type --delay 60 falsch
+    x xdotool key Return
+    wait_gone "$prompt_title" || fail "Return did not close the prompt"
+    expect_running "a wrong password"
+    check_cover
+    answer_prompt y geheim
+    expect_ended "the right password"
+}
+
+# The logger takes keys while no saver runs; starts the saver from the menu
+# and sets $from, the first line of the logger's file from then on.
+lock_with_logger() {
+    saver_settings passwordEnabled=1 password=geheim
+    start_main_window
+    start_logger 700 100
+    activate "$logger"
+    x xdotool type --delay 60 ab
+    sleep 0.3
+    if ! grep -qx 'key a' "$logger_log" || ! grep -qx 'key b' "$logger_log"; then
+        fail "the logger got no keys: $(cat "$logger_log")"
+    fi
+    start_from_menu
+    check_cover
+    from=$(($(wc -l <"$logger_log") + 1))
+}
+
+# Nothing reached the logger since $from though it tried to come forward
+# (its keyboard grab was refused), and it takes keys again now.
+logger_kept_out() {
+    local during
+    during=$(tail -n +"$from" "$logger_log")
+    grep -qx 'raise grab=AlreadyGrabbed' <<<"$during" || fail "the logger could take the keyboard: $during"
+    ! grep -qE '^(key|button)|^focus-in normal' <<<"$during" || fail "the logger got input under the saver: $during"
+    activate "$logger"
+    x xdotool key q
+    sleep 0.3
+    grep -qx 'key q' "$logger_log" || fail "the logger gets no keys after the saver: $(cat "$logger_log")"
+}
+
+case_locked() {
+    lock_with_logger
+    # It tries to come forward and take the keyboard.
+    kill -USR1 "$logger_pid"
+    sleep 0.5
+    check_cover
+    screenshot "$test_name-raised"
+    all_black "$shots/$test_name-raised.png" 320x200+700+100 || fail "the logger's window shows through the cover"
+    x xdotool mousemove 860 200 click 1
+    # Typed text goes to the saver and its prompt.
+    answer_prompt s ecret
+    expect_running "a wrong password"
+    kill -USR1 "$logger_pid"
+    sleep 0.5
+    check_cover
+    answer_prompt z geheim
+    expect_ended "the right password"
+    logger_kept_out
+}
+
+# The logger takes the input focus while the prompt is up: the password
+# still goes to the prompt.
+case_locked_prompt() {
+    lock_with_logger
+    x xdotool key z
+    wait_window "$prompt_title" 3 >/dev/null || fail "the key z brought no password prompt"
+    kill -USR1 "$logger_pid"
+    sleep 0.5
+    [[ -n $(find_window "$prompt_title") ]] || fail "the prompt went when the logger came forward"
+    x xdotool type --delay 60 geheim
+    x xdotool key Return
+    expect_ended "the password typed after another program took the input focus"
+    logger_kept_out
+}
+
+case_mouse_focus() {
+    saver_settings mouseFocus=1
+    start_main_window
+    start_logger 700 100
+    # shellcheck disable=SC2046
+    move_to $(window_point "$main" 4 4)
+    sleep 0.5
+    : >"$logger_log"
+    move_to 860 200
+    local _
+    for _ in $(seq 40); do grep -q '^focus-in' "$logger_log" && break; sleep 0.05; done
+    grep -q '^focus-in normal' "$logger_log" || fail "the window under the pointer got no focus: $(cat "$logger_log")"
+    [[ $(x xdotool getwindowfocus) == "$logger" ]] || fail "the focus is on $(x xdotool getwindowfocus), not the logger"
+    x xdotool key q
+    sleep 0.3
+    grep -qx 'key q' "$logger_log" || fail "the key went elsewhere: $(cat "$logger_log")"
+    # shellcheck disable=SC2046
+    move_to $(window_point "$main" 4 4)
+    for _ in $(seq 40); do grep -q '^focus-out normal' "$logger_log" && break; sleep 0.05; done
+    grep -q '^focus-out normal' "$logger_log" || fail "the focus stayed with the logger on the main window"
+}
+
+case_two_monitors() {
+    split_monitors
+    saver_settings
+    start_main_window
+    start_from_menu
+    check_cover
+    sleep 0.5
+    screenshot "$test_name"
+    all_black "$shots/$test_name.png" $((width / 2))x$height+0+0 || fail "the left monitor is not black"
+    all_black "$shots/$test_name.png" $((width / 2))x$height+$((width / 2))+0 || fail "the right monitor is not black"
+    x xdotool key a
+    expect_ended "the key a"
+}
+
+case_flying() {
+    saver_settings saverEnabled.1=0 saverEnabled.2=1 mainWindowPos.x=200 mainWindowPos.y=300
+    start_main_window
+    local before after
+    before=$(x xwininfo -id "$main" | grep -E 'Absolute|Width|Height' | tr -s ' ' | tr '\n' ' ')
+    start_from_menu
+    check_cover
+    sleep 1
+    screenshot "$test_name-1"
+    sleep 1
+    screenshot "$test_name-2"
+    ! all_black "$shots/$test_name-1.png" || fail "Flying shows a black screen, not the desktop"
+    [[ $(compare -metric AE "$shots/$test_name-1.png" "$shots/$test_name-2.png" null: 2>&1 || true) != 0 ]] ||
+        fail "the picture does not move"
+    x xdotool mousemove_relative 1 0
+    expect_ended "one pel of movement"
+    sleep 0.5
+    after=$(x xwininfo -id "$main" | grep -E 'Absolute|Width|Height' | tr -s ' ' | tr '\n' ' ')
+    [[ $after == "$before" ]] || fail "the main window moved: before $before, after $after"
+    x xwininfo -id "$main" | grep -q IsViewable || fail "the main window is not shown after Flying"
+}
+
+# --- run ---------------------------------------------------------------------------
+
+[[ $(type -t "case_$case_name") == function ]] || { echo "unknown case '$case_name'" >&2; exit 2; }
+[[ -x $quillo ]] || fail "no program at $quillo"
+[[ $case_name == two_monitors ]] && { XVFB_SCREEN=3840x1080x24; width=3840 height=1080; }
+start_display_with "$wm"
+"case_$case_name"
+echo "PASS [$test_name]"
