@@ -315,6 +315,19 @@ xcb_cursor_t makeBlankCursor(xcb_connection_t* c, xcb_window_t root) {
 // right above it, unless they are there already. On the watching
 // connection; the cover is not managed, so the restack goes straight to the
 // server.
+// Keeps the server's keyboard focus on the prompt while it is up, else on
+// the cover. Any client may move the focus (a program raising itself, a
+// window manager focusing a new window); under the grab no key reaches that
+// window, but Qt then hands the keys to no window of the program either, and
+// the prompt could not be answered.
+void holdFocus(xcb_connection_t* c, xcb_window_t cover, xcb_window_t prompt) {
+    Reply<xcb_get_input_focus_reply_t> f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (f == nullptr) return;
+    const xcb_window_t target = prompt != XCB_NONE ? prompt : cover;
+    if (f->focus == target) return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
+}
+
 void restack(xcb_connection_t* c, xcb_window_t root, xcb_window_t cover, xcb_window_t prompt) {
     if (prompt != XCB_NONE) prompt = topLevelOf(c, prompt, root);
     Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
@@ -389,6 +402,8 @@ ScreenLock::ScreenLock(QWidget* cover) : state_(std::make_unique<State>()) {
             s.randrEvent = randr->first_event;
             xcb_randr_select_input(s.watch, s.watchRoot, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
         }
+        const std::uint32_t focus = XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_change_window_attributes(s.watch, s.coverId, XCB_CW_EVENT_MASK, &focus);
         restack(s.watch, s.watchRoot, s.coverId, XCB_NONE);
         xcb_flush(s.watch);
         s.thread = std::thread([this] { watchLoop(); });
@@ -561,9 +576,24 @@ void ScreenLock::watchLoop() {
     State& s = *state_;
     xcb_connection_t* c = s.watch;
     QRect size = rootRect(c, s.watchRoot);
+    xcb_window_t watchedPrompt = XCB_NONE;  // its focus changes selected
+    // After the focus was taken back, it is looked at a few times more: a
+    // window manager answering another program's request may set it again
+    // after the lock's own move, without a change the lock is told of.
+    int focusLooks = 0;
     for (;;) {
         bool check = false;
         bool resized = false;
+        bool focus = false;
+        const xcb_window_t prompt = s.promptId.load();
+        if (prompt != watchedPrompt) {
+            if (prompt != XCB_NONE) {
+                const std::uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+                xcb_change_window_attributes(c, prompt, XCB_CW_EVENT_MASK, &mask);
+            }
+            watchedPrompt = prompt;
+            focus = true;
+        }
         while (Reply<xcb_generic_event_t> e{xcb_poll_for_event(c)}) {
             const std::uint8_t type = e->response_type & 0x7f;
             if (s.randr && type == s.randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
@@ -597,6 +627,14 @@ void ScreenLock::watchLoop() {
             }
             case XCB_CIRCULATE_NOTIFY:
             case XCB_REPARENT_NOTIFY: check = true; break;
+            case XCB_FOCUS_OUT: {
+                // To a window within it, or the grab's own moves, are fine.
+                const auto* f = reinterpret_cast<const xcb_focus_out_event_t*>(e.get());
+                if (f->detail != XCB_NOTIFY_DETAIL_INFERIOR && f->mode != XCB_NOTIFY_MODE_GRAB &&
+                    f->mode != XCB_NOTIFY_MODE_UNGRAB)
+                    focus = true;
+                break;
+            }
             default: break;  // errors of a restack on a window gone meanwhile, and the rest
             }
         }
@@ -615,11 +653,15 @@ void ScreenLock::watchLoop() {
             check = true;
         }
         if (check) restack(c, s.watchRoot, s.coverId, s.promptId.load());
+        if (focus) focusLooks = 5;
+        if (focusLooks > 0) holdFocus(c, s.coverId, s.promptId.load());
         xcb_flush(c);
         if (xcb_connection_has_error(c) != 0) return;
 
         pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {s.wake[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) continue;
+        const int ready = poll(fds, 2, focusLooks > 0 ? 60 : -1);
+        if (focusLooks > 0) --focusLooks;
+        if (ready <= 0) continue;
         if (fds[1].revents & POLLIN) {
             char got[64];
             while (read(s.wake[0], got, sizeof got) > 0) {

@@ -329,7 +329,9 @@ lock_with_logger() {
 # (its keyboard grab was refused), and it takes keys again now.
 logger_kept_out() {
     local during
-    during=$(tail -n +"$from" "$logger_log")
+    # Up to the end of the cover: once it has gone, the window manager may
+    # give the logger the focus it asked for.
+    during=$(tail -n +"$from" "$logger_log" | sed '/^visibility unobscured$/,$d')
     grep -qx 'raise grab=AlreadyGrabbed' <<<"$during" || fail "the logger could take the keyboard: $during"
     ! grep -qE '^(key|button)|^focus-in normal' <<<"$during" || fail "the logger got input under the saver: $during"
     activate "$logger"
