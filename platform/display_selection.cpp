@@ -11,23 +11,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/xcb_support.h"
+
 namespace quillo {
 
 namespace {
 
-xcb_connection_t* connection() {
-    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
-    return c != nullptr && xcb_connection_has_error(c) == 0 ? c : nullptr;
-}
+xcb_connection_t* connection() { return qtXcbConnection(); }
 
-xcb_atom_t atomNamed(xcb_connection_t* c, const std::string& name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return atom;
-}
+xcb_atom_t atomNamed(xcb_connection_t* c, const std::string& name) { return internAtom(c, name.c_str()); }
 
 std::string guardName() { return "QUILLO_GUARD_" + std::to_string(getuid()); }
 const char* const RaiseName = "QUILLO_RAISE";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/xcb_support.h"
 
 namespace quillo {
 
@@ -29,17 +30,8 @@ ScreenFrame primaryScreenFrame() {
 namespace {
 
 template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* r) {
-    return Reply<T>(r, &std::free);
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    const auto r = reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return r ? r->atom : XCB_ATOM_NONE;
+XcbReply<T> reply(T* r) {
+    return XcbReply<T>(r);
 }
 
 }  // namespace
@@ -120,12 +112,11 @@ std::unique_ptr<InputActivity> InputActivity::open(const ScreenFrame& frame, Inp
     conn->c = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(conn->c)) return nullptr;
     xcb_connection_t* c = conn->c;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
-    if (it.rem == 0) return nullptr;
-    conn->root = it.data->root;
+    const xcb_screen_t* screen = screenNumbered(c, screenNumber);
+    if (screen == nullptr) return nullptr;
+    conn->root = screen->root;
     conn->frame = frame;
-    if (conn->frame.height <= 0) conn->frame.height = it.data->height_in_pixels;
+    if (conn->frame.height <= 0) conn->frame.height = screen->height_in_pixels;
 
     conn->wmState = internAtom(c, "WM_STATE");
     conn->netSupported = internAtom(c, "_NET_SUPPORTED");

@@ -27,24 +27,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/xcb_support.h"
+
 namespace quillo {
 
 namespace {
 
-// A reply or event from xcb, freed with free().
 template <typename T>
-struct Freed {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Freed<T>>;
+using Reply = XcbReply<T>;
 
-// The connection Qt draws and receives its events through.
-xcb_connection_t* qtConnection() {
-    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
-    return c != nullptr && xcb_connection_has_error(c) == 0 ? c : nullptr;
-}
+xcb_connection_t* qtConnection() { return qtXcbConnection(); }
 
 // The root of the screen $DISPLAY names (the one Qt opened).
 xcb_window_t rootOf(xcb_connection_t* c) {
@@ -52,18 +44,10 @@ xcb_window_t rootOf(xcb_connection_t* c) {
     char* host = nullptr;
     int display = 0;
     if (xcb_parse_display(nullptr, &host, &display, &number) != 0) std::free(host);
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; it.rem > 0; xcb_screen_next(&it), ++i) {
-        if (i == number) return it.data->root;
-    }
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return screenNumbered(c, number)->root;
 }
 
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return r != nullptr ? r->atom : XCB_ATOM_NONE;
-}
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) { return internAtom(c, name, true); }
 
 QRect rootRect(xcb_connection_t* c, xcb_window_t root) {
     Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
