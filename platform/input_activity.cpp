@@ -211,7 +211,7 @@ PointerLook InputActivity::lookAtPointer(bool withWindow) {
         const xcb_window_t client = c_->clientIn(p->child);
         look.topLevel = client != XCB_WINDOW_NONE ? client : p->child;
         // A frame whose client is not inside yet is looked at again next time.
-        c_->lastFrame = client != XCB_WINDOW_NONE ? p->child : XCB_WINDOW_NONE;
+        c_->lastFrame = client != XCB_WINDOW_NONE ? p->child : xcb_window_t{XCB_WINDOW_NONE};
         c_->lastClient = client;
     }
     return look;

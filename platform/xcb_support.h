@@ -30,7 +30,7 @@ inline xcb_connection_t* qtXcbConnection() {
 inline xcb_atom_t internAtom(xcb_connection_t* c, const char* name, bool onlyIfExists = false) {
     XcbReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, onlyIfExists ? 1 : 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return r != nullptr ? r->atom : XCB_ATOM_NONE;
+    return r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // Screen `number` of the connection, or its first where it has no such one.
