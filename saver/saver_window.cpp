@@ -395,6 +395,9 @@ void SaverWindow::endSaver() {
     SaverState = SaverNone;
     openModalGate();
     hide();
+    // Gone from the screen at once, not only once the modal call returns:
+    // an alert that waited for the lock may hold that call meanwhile.
+    destroy();
     if (mainWindowHidden_ && mainWindow_ != nullptr) {
         mainWindowHidden_ = false;
         mainWindow_->show();
