@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
@@ -34,6 +35,23 @@ QPoint screenOrigin() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry().topLeft() : QPoint();
 }
+
+}  // namespace
+
+PointerPel pointerPel() {
+    ensureScreenFacts();
+    const QPoint pos = QCursor::pos();
+    const QPoint origin = screenOrigin();
+    return {pos.x() - origin.x(), origin.y() + ScreenHeight - 1 - pos.y()};
+}
+
+void movePointerTo(PointerPel pel) {
+    ensureScreenFacts();
+    const QPoint origin = screenOrigin();
+    QCursor::setPos(origin.x() + pel.x, origin.y() + ScreenHeight - 1 - pel.y);
+}
+
+namespace {
 
 bool isFramedWindow(const QWidget* w) {
     return w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint);

@@ -16,6 +16,16 @@ extern int DeepColour;  // 1 when the display shows more than 256 colours
 // Reads ScreenWidth, ScreenHeight and DeepColour from the primary screen.
 void readScreenFacts();
 
+// The pointer's pel, counted from the lower left of the screen, and moving
+// it there.
+struct PointerPel {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PointerPel&) const = default;
+};
+PointerPel pointerPel();
+void movePointerTo(PointerPel pel);
+
 // Lower-left corner of the window's frame.
 int frameX(const QWidget* window);
 int frameY(const QWidget* window);

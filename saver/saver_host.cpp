@@ -1,10 +1,7 @@
 #include "saver/saver_host.h"
 
-#include <QCursor>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 
 #include "core/settings.h"
 #include "platform/screen.h"
@@ -19,15 +16,6 @@ namespace quillo {
 namespace {
 
 QPointer<SaverWindow> Running;
-
-// The pointer in the program's coordinates: pels from the lower left of the
-// screen.
-QPoint programPointer() {
-    const QPoint pos = QCursor::pos();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect();
-    return {pos.x() - area.x(), area.y() + ScreenHeight - 1 - pos.y()};
-}
 
 }  // namespace
 
@@ -59,12 +47,12 @@ bool runSaverCommand(int command, QWidget* mainWindow) {
 }
 
 void startByIdleness(QWidget* mainWindow, void (*restartIdleTimer)(QWidget*)) {
-    const QPoint p = programPointer();
+    const PointerPel p = pointerPel();
     const std::uint16_t state = SaverState.load();
     // The full-screen test asks the window system: only when it matters.
-    const IdleStart first = decideIdleStart(AppSettings, p.x(), p.y(), state, false);
+    const IdleStart first = decideIdleStart(AppSettings, p.x, p.y, state, false);
     if (first == IdleStart::Nothing) return;
-    switch (decideIdleStart(AppSettings, p.x(), p.y(), state, FullScreenSessionCheck())) {
+    switch (decideIdleStart(AppSettings, p.x, p.y, state, FullScreenSessionCheck())) {
     case IdleStart::Nothing: break;
     case IdleStart::RestartTimer:
         if (restartIdleTimer != nullptr) restartIdleTimer(mainWindow);

@@ -283,15 +283,10 @@ void SaverWindow::paintEvent(QPaintEvent* e) {
 }
 
 void SaverWindow::moveOutOfActivateCorner() {
-    // Program coordinates: pels from the lower left of the screen.
-    const QPoint pos = QCursor::pos();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int x = pos.x() - screen.x();
-    const int y = screen.y() + ScreenHeight - 1 - pos.y();
-    if (x == AppSettings.activateCornerX && y == AppSettings.activateCornerY) {
-        const QPoint away(screen.x() + ScreenWidth - 20, screen.y() + ScreenHeight - 1 - 20);
-        QCursor::setPos(away);
-        lastPointer_ = away;
+    const PointerPel at = pointerPel();
+    if (at.x == AppSettings.activateCornerX && at.y == AppSettings.activateCornerY) {
+        movePointerTo({ScreenWidth - 20, 20});
+        lastPointer_ = QCursor::pos();
     }
 }
 
