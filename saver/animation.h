@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct SaverContext {
     // True once the host wants the animation to end; an animation with a
     // long step tests it inside the step.
     std::function<bool()> stopRequested;
+    // The mask of a line of text in the window's default font (printable
+    // ASCII; other characters are left out). Safe on the animation's thread.
+    std::function<TextMask(const std::string&)> textMask;
 };
 
 class Animation {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 #include "saver/palette.h"
@@ -11,6 +12,17 @@ namespace quillo {
 namespace {
 
 int tilesFor(int pels) { return (pels + Canvas::TileSize - 1) / Canvas::TileSize; }
+
+// The half widths of an ellipse's rows: element ry + dy is how many pels the
+// row dy (-ry..ry) reaches left and right of the centre.
+std::vector<int> ellipseSpans(int rx, int ry) {
+    std::vector<int> spans(static_cast<std::size_t>(2 * ry + 1));
+    for (int dy = -ry; dy <= ry; ++dy) {
+        const double part = ry == 0 ? 1.0 : 1.0 - (double(dy) * dy) / (double(ry) * ry);
+        spans[static_cast<std::size_t>(dy + ry)] = static_cast<int>(std::floor(rx * std::sqrt(std::max(part, 0.0)) + 0.5));
+    }
+    return spans;
+}
 
 }  // namespace
 
@@ -24,6 +36,7 @@ Canvas::Canvas(int width, int height, bool deepColour)
       dirtyTiles_(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0) {}
 
 std::uint32_t Canvas::rgbOf(int colour) const {
+    if ((colour & RgbColourFlag) != 0 && colour > 0) return static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
     if (colour == ClrBlack || colour == ClrWhite) return standardColourRgb(colour);
     return deepColour_ ? paletteRgb(colour) : standardColourRgb(colour);
 }
@@ -94,9 +107,11 @@ void Canvas::fill(const PelRect& rect, int colour) {
     }
 }
 
-void Canvas::line(int x1, int y1, int x2, int y2, int colour) {
+void Canvas::line(int x1, int y1, int x2, int y2, int colour, int width) {
+    const bool thick = width >= 2;
     // Both end points on the same side beyond an edge: nothing to draw.
-    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width_ && x2 >= width_) ||
+    const int reach = thick ? 1 : 0;
+    if ((x1 < -reach && x2 < -reach) || (y1 < -reach && y2 < -reach) || (x1 >= width_ && x2 >= width_) ||
         (y1 >= height_ && y2 >= height_))
         return;
     const std::uint32_t rgb = rgbOf(colour);
@@ -106,7 +121,13 @@ void Canvas::line(int x1, int y1, int x2, int y2, int colour) {
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     std::int64_t err = dx + dy;
     for (;;) {
-        putPel(static_cast<int>(x), static_cast<int>(y), rgb);
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        putPel(px, py, rgb);
+        if (thick) {
+            putPel(px + 1, py, rgb);
+            putPel(px, py + 1, rgb);
+            putPel(px + 1, py + 1, rgb);
+        }
         if (x == x2 && y == y2) break;
         const std::int64_t e2 = 2 * err;
         if (e2 >= dy) {
@@ -124,6 +145,82 @@ void Canvas::setPel(int x, int y, int colour) {
     const std::uint32_t rgb = rgbOf(colour);
     std::lock_guard guard(lock_);
     putPel(x, y, rgb);
+}
+
+void Canvas::fillEllipse(int cx, int cy, int rx, int ry, int colour) {
+    if (rx < 0 || ry < 0) return;
+    const std::uint32_t rgb = rgbOf(colour);
+    const std::vector<int> spans = ellipseSpans(rx, ry);
+    std::lock_guard guard(lock_);
+    for (int dy = -ry; dy <= ry; ++dy) {
+        const int y = cy + dy;
+        if (y < 0 || y >= height_) continue;
+        const int half = spans[static_cast<std::size_t>(dy + ry)];
+        const int from = std::max(cx - half, 0), to = std::min(cx + half, width_ - 1);
+        for (int x = from; x <= to; ++x) putPel(x, y, rgb);
+    }
+}
+
+void Canvas::ellipse(int cx, int cy, int rx, int ry, int colour) {
+    if (rx < 0 || ry < 0) return;
+    const std::uint32_t rgb = rgbOf(colour);
+    const std::vector<int> spans = ellipseSpans(rx, ry);
+    const auto span = [&](int dy) { return dy < -ry || dy > ry ? -1 : spans[static_cast<std::size_t>(dy + ry)]; };
+    std::lock_guard guard(lock_);
+    for (int dy = -ry; dy <= ry; ++dy) {
+        // The pels of the row whose neighbour above or below lies outside:
+        // from just past the narrower neighbouring row to the row's end.
+        const int half = span(dy);
+        const int inner = std::min(std::min(span(dy - 1), span(dy + 1)) + 1, half);
+        for (int dx = inner; dx <= half; ++dx) {
+            putPel(cx - dx, cy + dy, rgb);
+            putPel(cx + dx, cy + dy, rgb);
+        }
+    }
+}
+
+void Canvas::drawMask(int x, int y, const TextMask& mask, int colour) {
+    if (mask.width <= 0 || mask.height <= 0 ||
+        mask.on.size() < static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height))
+        return;
+    const std::uint32_t rgb = rgbOf(colour);
+    std::lock_guard guard(lock_);
+    for (int row = 0; row < mask.height; ++row) {
+        const std::uint8_t* on = mask.on.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(mask.width);
+        const int py = y + mask.ascent - 1 - row;
+        if (py < 0 || py >= height_) continue;
+        for (int col = 0; col < mask.width; ++col)
+            if (on[col] != 0) putPel(x + col, py, rgb);
+    }
+}
+
+std::vector<std::uint32_t> Canvas::readBlock(const PelRect& rect) const {
+    const int cx = std::max(rect.cx, 0), cy = std::max(rect.cy, 0);
+    std::vector<std::uint32_t> block(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy), 0);
+    std::lock_guard guard(lock_);
+    for (int j = 0; j < cy; ++j) {
+        const std::int64_t y = std::int64_t{rect.y} + j;
+        if (y < 0 || y >= height_) continue;
+        const std::uint32_t* row = pels_.data() + static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_);
+        const std::int64_t from = std::max<std::int64_t>(rect.x, 0), to = std::min<std::int64_t>(std::int64_t{rect.x} + cx, width_);
+        for (std::int64_t x = from; x < to; ++x)
+            block[static_cast<std::size_t>(j) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x - rect.x)] =
+                row[x];
+    }
+    return block;
+}
+
+void Canvas::writeBlock(int x, int y, int cx, int cy, const std::uint32_t* pixels, int stride) {
+    if (pixels == nullptr || cx <= 0 || cy <= 0) return;
+    std::lock_guard guard(lock_);
+    for (int j = 0; j < cy; ++j) {
+        const std::int64_t py = std::int64_t{y} + j;
+        if (py < 0 || py >= height_) continue;
+        const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(j) * stride;
+        const std::int64_t first = std::max<std::int64_t>(x, 0), last = std::min<std::int64_t>(std::int64_t{x} + cx, width_);
+        for (std::int64_t px = first; px < last; ++px)
+            putPel(static_cast<int>(px), static_cast<int>(py), from[px - x] & 0xFFFFFFu);
+    }
 }
 
 std::uint32_t Canvas::rgbAt(int x, int y) const {

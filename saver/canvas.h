@@ -23,6 +23,21 @@ struct PelRect {
     bool operator==(const PelRect&) const = default;
 };
 
+// A colour value that stands for a 0xRRGGBB value itself in either colour
+// model (a standard colour drawn on a deep-colour display, say).
+inline constexpr int RgbColourFlag = 0x40000000;
+constexpr int rgbColour(std::uint32_t rgb) { return RgbColourFlag | static_cast<int>(rgb & 0xFFFFFFu); }
+
+// A line of text as a mask of pels to set: `width` by `height`, rows from the
+// top, `ascent` rows of it above the baseline (the baseline row is the last
+// of those).
+struct TextMask {
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+    std::vector<std::uint8_t> on;  // width * height, 1 where the text is
+};
+
 class Canvas {
 public:
     // A black canvas of `width` by `height` pels (a negative size counts as
@@ -49,15 +64,32 @@ public:
     void fill(const PelRect& rect, int colour);
     void fillAll(int colour) { fill({0, 0, width_, height_}, colour); }
     // A straight line including both end points (Bresenham); end points may
-    // lie outside the canvas, on its far edges or beyond.
-    void line(int x1, int y1, int x2, int y2, int colour);
+    // lie outside the canvas, on its far edges or beyond. A line of width 2
+    // (the thick lines) sets each of its pels as a square of 2 x 2 with that
+    // pel at its lower left; a line of length zero is a dot.
+    void line(int x1, int y1, int x2, int y2, int colour, int width = 1);
     void setPel(int x, int y, int colour);
+    // An ellipse about (cx, cy) reaching rx pels left and right and ry pels
+    // down and up (a circle when both are equal), filled or as its outline.
+    // The outline is the filled ellipse's border pels, so a filled ellipse one
+    // pel larger each way covers it.
+    void fillEllipse(int cx, int cy, int rx, int ry, int colour);
+    void ellipse(int cx, int cy, int rx, int ry, int colour);
+    // Text: the mask's pels set in `colour`, its baseline starting at (x, y).
+    void drawMask(int x, int y, const TextMask& mask, int colour);
 
     // Direct 0xRRGGBB access, for the animations that work on the screen's
     // own pixels. Outside the canvas, reading gives black and writing does
     // nothing.
     std::uint32_t rgbAt(int x, int y) const;
     void setRgb(int x, int y, std::uint32_t rgb);
+    // A copy of a rectangle's pels as 0xRRGGBB, rows from the bottom
+    // (rect.cx * rect.cy values); pels outside the canvas read as black.
+    std::vector<std::uint32_t> readBlock(const PelRect& rect) const;
+    // Writes `cx` by `cy` pels with their lower left at (x, y): row j of them
+    // (from the bottom) starts at pixels + j * stride. Clipped to the canvas;
+    // only pels that change become dirty.
+    void writeBlock(int x, int y, int cx, int cy, const std::uint32_t* pixels, int stride);
     // Loads a picture of the screen: `pixels` are rows from the top, `width`
     // by `height` 0xRRGGBB values (a smaller picture fills the canvas from its
     // top-left corner). Marks everything dirty.

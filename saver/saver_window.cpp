@@ -29,6 +29,7 @@
 #include "saver/animation.h"
 #include "saver/saver_choice.h"
 #include "saver/saver_state.h"
+#include "saver/text_mask.h"
 
 namespace quillo {
 
@@ -163,6 +164,7 @@ void SaverWindow::openSaver() {
             showMessage(Owner(), pick(title, AppSettings.language), pick(text, AppSettings.language),
                         MessageButton::Ok);
         };
+        c.textMask = makeTextMasker(font());
         c.stopRequested = [weak] {
             auto run = weak.lock();
             return !run || run->stop.load();

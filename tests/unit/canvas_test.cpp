@@ -2,6 +2,7 @@
 // points, the tiles that become dirty, and the colour model with its palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -141,6 +142,8 @@ TEST(Canvas, ColourValuesOfEachModel) {
         {"pale gray", false, ClrPaleGray, 0xCCCCCC},
         {"dark cyan", false, ClrDarkCyan, 0x008080},
         {"no standard colour 0", false, 0, 0},
+        {"an rgb value with the palette", true, rgbColour(0x123456), 0x123456},
+        {"an rgb value without it", false, rgbColour(0x00FF00), 0x00FF00},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -158,6 +161,91 @@ TEST(Canvas, TheBasicColoursInTheirOrder) {
     const std::array<int, 16> values{-1, 8, 15, -2, 1, 9, 2, 10, 3, 11, 4, 5, 13, 4, 12, 6};
     EXPECT_EQ(BasicColours, values);
     for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(standardColourRgb(BasicColours[i]), rgb[i]) << i;
+}
+
+TEST(Canvas, ThickDotsAndLinesAreTwoPelsWide) {
+    Canvas canvas(6, 5, false);
+    canvas.line(0, 0, 0, 0, ClrRed, 2);
+    EXPECT_EQ(litPels(canvas), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    // Left of the canvas, the thick part still reaches in.
+    Canvas edge(3, 3, false);
+    edge.line(-1, 1, -1, 1, ClrRed, 2);
+    EXPECT_EQ(litPels(edge), (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}}));
+}
+
+TEST(Canvas, EllipsesFilledAndOutlined) {
+    Canvas canvas(41, 41, false);
+    canvas.fillEllipse(20, 20, 3, 6, ClrRed);
+    // Three pels left and right, six down and up, and symmetric.
+    const auto lit = litPels(canvas);
+    int minX = 99, maxX = -1, minY = 99, maxY = -1;
+    for (auto [x, y] : lit) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        EXPECT_EQ(canvas.rgbAt(40 - x, y), Red);
+        EXPECT_EQ(canvas.rgbAt(x, 40 - y), Red);
+    }
+    EXPECT_EQ(minX, 17);
+    EXPECT_EQ(maxX, 23);
+    EXPECT_EQ(minY, 14);
+    EXPECT_EQ(maxY, 26);
+    // An outline is closed (no pel of the inside reaches out past it) and a
+    // filled circle one pel larger covers it, as the growing discs need.
+    for (int r = 1; r < 30; ++r) {
+        SCOPED_TRACE(r);
+        Canvas ring(81, 81, false);
+        ring.ellipse(40, 40, r, r, ClrRed);
+        EXPECT_EQ(ring.rgbAt(40 + r, 40), Red);
+        EXPECT_EQ(ring.rgbAt(40, 40 - r), Red);
+        if (r > 1) EXPECT_EQ(ring.rgbAt(40, 40), 0u);
+        // From the centre, the dark pels reachable in four directions never
+        // meet the canvas's edge.
+        std::vector<std::pair<int, int>> todo{{40, 40}};
+        std::vector<bool> seen(81 * 81, false);
+        bool escaped = false;
+        while (!todo.empty() && r > 1) {
+            auto [x, y] = todo.back();
+            todo.pop_back();
+            if (x < 0 || y < 0 || x > 80 || y > 80) {
+                escaped = true;
+                break;
+            }
+            if (seen[static_cast<std::size_t>(y * 81 + x)] || ring.rgbAt(x, y) != 0) continue;
+            seen[static_cast<std::size_t>(y * 81 + x)] = true;
+            todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+        }
+        EXPECT_FALSE(escaped);
+        ring.fillEllipse(40, 40, r + 1, r + 1, ClrBlack);
+        EXPECT_TRUE(litPels(ring).empty());
+    }
+}
+
+TEST(Canvas, BlocksReadAndWrittenWithClipping) {
+    Canvas canvas(4, 3, false);
+    canvas.setPel(0, 0, ClrRed);
+    canvas.setPel(3, 2, ClrWhite);
+    // Rows from the bottom; outside reads black.
+    const std::vector<std::uint32_t> block = canvas.readBlock({-1, 0, 2, 4});
+    EXPECT_EQ(block, (std::vector<std::uint32_t>{0, Red, 0, 0, 0, 0, 0, 0}));
+    const std::vector<std::uint32_t> corner = canvas.readBlock({3, 2, 1, 1});
+    EXPECT_EQ(corner, (std::vector<std::uint32_t>{0xFFFFFF}));
+    canvas.takeDirty();
+    // Written over the right edge: the part on the canvas lands, and only
+    // tiles that changed become dirty.
+    const std::uint32_t pixels[] = {Red, Red, 0, Red};
+    canvas.writeBlock(3, 0, 2, 2, pixels, 2);
+    EXPECT_EQ(canvas.rgbAt(3, 0), Red);
+    EXPECT_EQ(canvas.rgbAt(3, 1), 0u);
+    EXPECT_FALSE(canvas.takeDirty().empty());
+    canvas.writeBlock(3, 0, 1, 1, pixels, 1);
+    EXPECT_TRUE(canvas.takeDirty().empty());
+}
+
+TEST(Canvas, TextMaskSitsOnItsBaseline) {
+    TextMask mask{.width = 2, .height = 3, .ascent = 2, .on = {1, 0, 0, 1, 1, 1}};
+    Canvas canvas(5, 5, false);
+    canvas.drawMask(1, 2, mask, ClrRed);
+    // Row 0 of the mask above the baseline, row 1 on it, row 2 below.
+    EXPECT_EQ(litPels(canvas), (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {2, 2}, {1, 3}}));
 }
 
 }  // namespace
