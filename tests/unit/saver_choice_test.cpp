@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/random.h"
 #include "core/settings.h"
@@ -21,27 +23,36 @@ Settings enabling(std::initializer_list<int> numbers) {
 }
 
 TEST(SaverChoice, PicksOnlyEnabledAnimationsTheProgramHas) {
-    // Animation 5 (Worms) is not part of the program yet.
-    ASSERT_EQ(findAnimation(5), nullptr);
     struct Case {
-        const char* shows;
+        std::string shows;
         Settings settings;
         std::set<int> chosen;   // over many draws
         bool blackEnabled;      // element 0 afterwards
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"none enabled: Black becomes enabled and runs", enabling({}), {1}, true},
         {"only Lines: always Lines", enabling({3}), {3}, false},
         {"only Blink: always Blink", enabling({4}), {4}, false},
         {"Flying and Blink: both, nothing else", enabling({2, 4}), {2, 4}, false},
         {"all four", enabling({1, 2, 3, 4}), {1, 2, 3, 4}, true},
-        {"only an animation the program lacks counts as none", enabling({5}), {1}, true},
-        {"one the program lacks beside Lines is passed over", enabling({5, 3, 14}), {3}, false},
     };
+    std::set<int> lacking, all;
+    for (int number = 1; number <= 14; ++number) (findAnimation(number) == nullptr ? lacking : all).insert(number);
+    if (!lacking.empty()) {
+        // A flag of an animation the program does not have counts for nothing.
+        const int u = *lacking.begin();
+        cases.push_back({"only an animation the program lacks counts as none", enabling({u}), {1}, true});
+        cases.push_back({"one the program lacks beside Lines is passed over", enabling({u, 3}), {3}, false});
+    } else {
+        cases.push_back({"only Worms: always Worms", enabling({5}), {5}, false});
+        cases.push_back({"only Clock, the last: always Clock", enabling({14}), {14}, false});
+        cases.push_back({"all fourteen: each comes up",
+                         enabling({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}), all, true});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
         std::set<int> chosen;
-        for (unsigned seed = 1; seed <= 60; ++seed) {
+        for (unsigned seed = 1; seed <= 200; ++seed) {
             seedRandom(seed);
             Settings settings = c.settings;
             const int number = pickRandomSaver(settings);
