@@ -31,4 +31,7 @@ inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds
 // at 25 a second that stays light, and faster the colours would only blur.
 inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
 
+// Splines: one curve every 5 ms (placeholder, to be measured).
+inline constexpr std::chrono::microseconds SplinesStep = std::chrono::milliseconds{5};
+
 }  // namespace quillo
