@@ -109,6 +109,12 @@ public:
     }
 
     std::chrono::microseconds step(Canvas& canvas) override {
+        for (int curve = 0; curve < SplinesCurvesPerStep; ++curve) drawNextCurve(canvas);
+        return SplinesStep;
+    }
+
+private:
+    void drawNextCurve(Canvas& canvas) {
         SplinesPhase += PhaseStep;
         if (SplinesPhase > TwoPi) SplinesPhase -= TwoPi;
         for (SplinePoint& point : points_) moveSplinePoint(point, width_, height_);
@@ -117,10 +123,8 @@ public:
         const CurvePoint circling = circlingPoint(SplinesPhase, width_, height_);
         drawBezier(canvas, {points_[0].x, points_[0].y}, {points_[1].x, points_[1].y}, circling,
                    {points_[2].x, points_[2].y}, colour);
-        return SplinesStep;
     }
 
-private:
     std::array<SplinePoint, 3> points_{};  // the start, the wandering control point, the end
     int width_ = 0;
     int height_ = 0;

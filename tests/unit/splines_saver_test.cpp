@@ -169,19 +169,22 @@ TEST(SplinesSaver, RunsGoOnWithThePhaseAndTheColourWhereTheLastOneStopped) {
         splines->start(canvas, context);
         EXPECT_EQ(canvas.rgbAt(W / 2, H / 2), canvas.rgbAt(0, 0));
         EXPECT_EQ(canvas.rgbAt(0, 0), 0u);
-        for (int step = 0; step < 130; ++step) {
+        for (int step = 0; step < 40; ++step) {
             SCOPED_TRACE(step);
-            phase += 0.002;
             EXPECT_EQ(splines->step(canvas), SplinesStep);
-            EXPECT_DOUBLE_EQ(splinesCarry().phase, phase);
-            for (SplinePoint& point : points) moveSplinePoint(point, W, H);
-            // The curve from the first point to the third, in the counter's
-            // colour.
-            const std::uint32_t rgb = paletteRgb(counterColour(colour, true));
+            // The step's curves, each from the first point to the third in
+            // the counter's colour; the last one lies on top.
+            std::uint32_t rgb = 0;
+            for (int curve = 0; curve < SplinesCurvesPerStep; ++curve) {
+                phase += 0.002;
+                for (SplinePoint& point : points) moveSplinePoint(point, W, H);
+                rgb = paletteRgb(counterColour(colour, true));
+                colour = nextCounter(colour);
+            }
+            EXPECT_EQ(splinesCarry().phase, phase);
+            EXPECT_EQ(splinesCarry().colour, colour);
             if (points[0].x < W && points[0].y < H) EXPECT_EQ(canvas.rgbAt(points[0].x, points[0].y), rgb);
             if (points[2].x < W && points[2].y < H) EXPECT_EQ(canvas.rgbAt(points[2].x, points[2].y), rgb);
-            colour = nextCounter(colour);
-            EXPECT_EQ(splinesCarry().colour, colour);
         }
         splines->end();
     }
