@@ -38,7 +38,7 @@ inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds
 // about a minute and the colours pass through the palette in two seconds, so
 // the rainbow bands of a ribbon stay wide. Every change is presented as the
 // tiles a curve crosses, which for a curve over the whole screen is a good
-// part of it: the cost goes with the number of changes shown, hardly with the
+// share of it: the cost goes with the number of changes shown, hardly with the
 // curves drawn, and 12.5 changes a second keep the saver light where 25 cost
 // twice as much.
 inline constexpr std::chrono::microseconds SplinesStep = std::chrono::milliseconds{80};
