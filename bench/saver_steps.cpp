@@ -1,13 +1,18 @@
 // One step of the Lines and Blink savers on a 1920 x 1080 canvas: the
 // drawing alone, without presenting it, in both colour models; and what the
-// window's side takes to collect the dirty rectangles a step leaves.
+// window's side takes to collect the dirty rectangles a step leaves. One step
+// of Splines (its four curves), and one curve alone with the number of
+// straight lines it is drawn with.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "core/random.h"
 #include "saver/animation.h"
 #include "saver/canvas.h"
+#include "saver/splines_saver.h"
 
 namespace quillo {
 namespace {
@@ -42,11 +47,35 @@ void LinesSaverStepAndDirty(benchmark::State& state) { step(state, 3, true, true
 void BlinkSaverStepAndDirty(benchmark::State& state) { step(state, 4, true, true); }
 void BlackSaverStep(benchmark::State& state) { step(state, 1, true, true); }
 
+void SplinesSaverStep(benchmark::State& state) { step(state, 12, true, false); }
+void SplinesSaverStepAndDirty(benchmark::State& state) { step(state, 12, true, true); }
+
+// Curves with all four points anywhere on the screen, as the saver's are.
+void SplinesCurve(benchmark::State& state) {
+    seedRandom(1);
+    Canvas canvas(Width, Height, true);
+    std::vector<std::array<CurvePoint, 4>> curves(1024);
+    double lines = 0;
+    for (auto& c : curves) {
+        for (CurvePoint& p : c) p = {randomValue() % Width, randomValue() % Height};
+        lines += bezierLines(c[0], c[1], c[2], c[3]);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& c = curves[next++ % curves.size()];
+        drawBezier(canvas, c[0], c[1], c[2], c[3], static_cast<int>(next % 112));
+    }
+    state.counters["lines"] = lines / static_cast<double>(curves.size());
+}
+
 BENCHMARK(LinesSaverStep)->ArgName("deep")->Arg(1)->Arg(0);
 BENCHMARK(BlinkSaverStep)->ArgName("deep")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinesSaverStepAndDirty);
 BENCHMARK(BlinkSaverStepAndDirty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BlackSaverStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SplinesSaverStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SplinesSaverStepAndDirty)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SplinesCurve)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillo

@@ -1,8 +1,9 @@
 // The pause each animation returns from its step, in one table. Black and
-// Flying wait as their loops are drawn. Lines and Blink have no pause of
-// their own: drawn back to back they would redraw faster than any screen
-// shows and keep a processor busy for nothing, so they step at a fixed rate
-// chosen for the look.
+// Flying wait as their loops are drawn. Lines, Blink and Splines have no
+// pause of their own: drawn back to back they would redraw faster than any
+// screen shows and keep a processor busy for nothing, so they step at a fixed
+// rate chosen for the look. (Eyes rests after each round of its pairs and
+// Clock until the next second; both work their pauses out themselves.)
 #pragma once
 
 #include <chrono>
@@ -30,5 +31,17 @@ inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds
 // Every fill changes the whole screen and costs a presentation of all of it;
 // at 25 a second that stays light, and faster the colours would only blur.
 inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
+
+// Splines: four curves every 80 ms, 50 a second. The ribbon of curves then
+// grows by a few pels at each change, 12.5 times a second; its points cross
+// a 1920-pel screen in 10 to 40 s, the circling control point goes round in
+// about a minute and the colours pass through the palette in two seconds, so
+// the rainbow bands of a ribbon stay wide. Every change is presented as the
+// tiles a curve crosses, which for a curve over the whole screen is a good
+// share of it: the cost goes with the number of changes shown, hardly with the
+// curves drawn, and 12.5 changes a second keep the saver light where 25 cost
+// twice as much.
+inline constexpr std::chrono::microseconds SplinesStep = std::chrono::milliseconds{80};
+inline constexpr int SplinesCurvesPerStep = 4;
 
 }  // namespace quillo
