@@ -31,4 +31,17 @@ inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds
 // at 25 a second that stays light, and faster the colours would only blur.
 inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
 
+// Worms: a worm moves one pel a frame; one frame every 10 ms lets it crawl
+// 100 pels a second, its own length in a third of a second.
+inline constexpr int WormsFramesPerStep = 1;
+inline constexpr std::chrono::microseconds WormsStep = std::chrono::milliseconds{10};
+
+// Swarm: a member flies 3 * speed pels a frame; one frame every 20 ms, 50
+// a second, so that every dash is shown before it is erased again.
+inline constexpr std::chrono::microseconds SwarmStep = std::chrono::milliseconds{20};
+
+// A run that could not start (no memory for its records) draws nothing: it
+// only waits for the stop, which ends the wait at once.
+inline constexpr std::chrono::microseconds StartFailedStep = std::chrono::seconds{1};
+
 }  // namespace quillo
