@@ -164,8 +164,12 @@ void SwarmSaver::steerHunted(SwarmMember& m, int k, int width, int height) {
         leaderPhase_ = leaderPhase_ + speed_ * 0.04;
         m.x = std::sin(leaderPhase_) * 100.0 + width / 2;
         m.y = std::cos(leaderPhase_) * 40.0 + LeaderCentreY;
+        // The phase grows on without end, so the heading is brought back
+        // into one turn however many turns it has gone (below two turns the
+        // same as subtracting 6.28318 once); the frame's range check then
+        // keeps it within -pi..pi like every other heading.
         m.heading = leaderPhase_ + HalfPi;
-        if (m.heading > TwoPi) m.heading -= TwoPi;
+        if (m.heading > TwoPi) m.heading = std::fmod(m.heading, TwoPi);
         return;
     }
     m.heading = m.heading + (randomValue() % 3 - 1) * 0.125;
