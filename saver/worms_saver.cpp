@@ -94,7 +94,7 @@ void WormsSaver::start(Canvas& canvas, SaverContext& context) {
 
 std::chrono::microseconds WormsSaver::step(Canvas& canvas) {
     if (worms_ == nullptr) return StartFailedStep;
-    for (int f = 0; f < WormsFramesPerStep; ++f) frame(canvas);
+    frame(canvas);
     return WormsStep;
 }
 
