@@ -171,7 +171,7 @@ TEST(SwarmSaver, TheDirectionPointsAtTheTargetAndStraightUpWhenLevel) {
         {"up and to the right", 100, 50, {110, 60}, std::atan(1.0)},
         {"up and to the left", 100, 50, {90, 60}, -std::atan(1.0)},
         {"down and to the right", 100, 50, {110, 40}, 3.14159 - std::atan(1.0)},
-        {"down and to the left: past pi, turned back by 6.28318", 100, 50, {90, 40}, 3.14159 + std::atan(1.0) - 6.28318},
+        {"down and to the left: past pi, turned back", 100, 50, {90, 40}, 3.14159 + std::atan(1.0) - 6.28318},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);

@@ -209,7 +209,8 @@ TEST(WormsSaver, TheGradedBodyRunsThroughTheColoursFromTheNewestDot) {
         // colour 1.
         const int newest = sy + Frames - 1;
         EXPECT_EQ(canvas.rgbAt(sx, newest), colour(0));
-        for (int age = 1; age < WormDots; ++age) EXPECT_EQ(canvas.rgbAt(sx, newest - age), colour(WormDots - age)) << age;
+        for (int age = 1; age < WormDots; ++age)
+            EXPECT_EQ(canvas.rgbAt(sx, newest - age), colour(WormDots - age)) << age;
         for (int y = sy; y <= newest - WormDots; ++y) EXPECT_EQ(canvas.rgbAt(sx, y), colour(1)) << y;
         EXPECT_EQ(canvas.rgbAt(sx, newest + 1), 0u);
         worms.end();
