@@ -43,5 +43,27 @@ inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds
 // twice as much.
 inline constexpr std::chrono::microseconds SplinesStep = std::chrono::milliseconds{80};
 inline constexpr int SplinesCurvesPerStep = 4;
+// Worms: a worm crawls one pel a frame. One frame every 10 ms, 100 a
+// second, lets it move its own length of 35 pels in a third of a second
+// and cross the screen's width in about 20 s, a steady crawl that the eye
+// follows; each displayed frame shows one or two of them. Every frame
+// costs only the few tiles the worms are in (the graded look redraws its
+// 35 dots, the others one or two), and the presentation of those tiles is
+// most of what the saver costs; slower, the worms would only creep.
+inline constexpr std::chrono::microseconds WormsStep = std::chrono::milliseconds{10};
+
+// Swarm: a member flies 3 * speed pels a frame and a hunter turns by
+// speed * 0.07 radians, so the frame rate is the swarm's speed. One frame
+// every 40 ms, 25 a second: at the usual speed of 3 the swarm flies 225
+// pels a second and a hunter turns round in about 1.2 s, a buzzing that
+// still shows every dash before it is erased again (the window presents
+// every 16 ms). Each frame redraws every member's dash and so presents the
+// tiles all of them are in; at 50 frames a second that costs half as much
+// again for a swarm too fast to follow.
+inline constexpr std::chrono::microseconds SwarmStep = std::chrono::milliseconds{40};
+
+// A run that could not start (no memory for its records) draws nothing: it
+// only waits for the stop, which ends the wait at once.
+inline constexpr std::chrono::microseconds StartFailedStep = std::chrono::seconds{1};
 
 }  // namespace quillo

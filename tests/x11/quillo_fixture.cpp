@@ -102,6 +102,13 @@ std::vector<Field<Settings>> makeSettingsFields() {
         number("blockCornerX", &Settings::blockCornerX),
         number("blockCornerY", &Settings::blockCornerY),
         number("eyesCount", &Settings::eyesCount),
+        number("wormCount", &Settings::wormCount),
+        number("wormThickLines", &Settings::wormThickLines),
+        number("swarmCount", &Settings::swarmCount),
+        number("swarmHunted", &Settings::swarmHunted),
+        number("swarmSpeed", &Settings::swarmSpeed),
+        number("swarmThickLines", &Settings::swarmThickLines),
+        number("swarmColorChange", &Settings::swarmColorChange),
         {
             "password",
             [](Settings& s, std::string_view value) {
