@@ -31,4 +31,17 @@ inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds
 // at 25 a second that stays light, and faster the colours would only blur.
 inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
 
+// Puzzle: without "Langsam" a move is all copied at once, so a pause
+// between moves sets the pace; with it the move's own millisecond waits do.
+inline constexpr std::chrono::microseconds PuzzleStep = std::chrono::milliseconds{40};
+inline constexpr std::chrono::microseconds PuzzleSlowStep{0};
+
+// Rain: drops in batches at a fixed rate.
+inline constexpr std::chrono::microseconds RainStep = std::chrono::milliseconds{40};
+inline constexpr int RainDropsPerStep = 100;
+
+// Blurred: spots in batches at a fixed rate.
+inline constexpr std::chrono::microseconds BlurredStep = std::chrono::milliseconds{40};
+inline constexpr int BlurredSpotsPerStep = 100;
+
 }  // namespace quillo
