@@ -101,6 +101,8 @@ std::vector<Field<Settings>> makeSettingsFields() {
         number("activateCornerY", &Settings::activateCornerY),
         number("blockCornerX", &Settings::blockCornerX),
         number("blockCornerY", &Settings::blockCornerY),
+        number("puzzleSlow", &Settings::puzzleSlow),
+        number("puzzlePartSize", &Settings::puzzlePartSize),
         {
             "password",
             [](Settings& s, std::string_view value) {
