@@ -1,8 +1,8 @@
 // The pause each animation returns from its step, in one table. Black and
-// Flying wait as their loops are drawn. Lines and Blink have no pause of
-// their own: drawn back to back they would redraw faster than any screen
-// shows and keep a processor busy for nothing, so they step at a fixed rate
-// chosen for the look.
+// Flying wait as their loops are drawn. Lines, Blink, Rain and Blurred have
+// no pause of their own, nor has Puzzle without "Langsam": drawn back to
+// back they would redraw faster than any screen shows and keep a processor
+// busy for nothing, so they step at a fixed rate chosen for the look.
 #pragma once
 
 #include <chrono>
@@ -31,17 +31,30 @@ inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds
 // at 25 a second that stays light, and faster the colours would only blur.
 inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
 
-// Puzzle: without "Langsam" a move is all copied at once, so a pause
-// between moves sets the pace; with it the move's own millisecond waits do.
-inline constexpr std::chrono::microseconds PuzzleStep = std::chrono::milliseconds{40};
+// Puzzle: without "Langsam" a move is all copied at once, well within a
+// millisecond (cells of 60: 0.1 ms, of 120: 0.9 ms), so moves drawn back to
+// back would flicker through hundreds a second and keep a processor busy.
+// One move every 200 ms: a cell hops into the gap five times a second, and
+// the eye follows the gap's walk over the desktop; each move costs its
+// copies and one presentation of the two cells. With "Langsam" the slide's
+// own millisecond after every pel paces the moves and shows them sliding;
+// they follow each other without a pause.
+inline constexpr std::chrono::microseconds PuzzleStep = std::chrono::milliseconds{200};
 inline constexpr std::chrono::microseconds PuzzleSlowStep{0};
 
-// Rain: drops in batches at a fixed rate.
-inline constexpr std::chrono::microseconds RainStep = std::chrono::milliseconds{40};
-inline constexpr int RainDropsPerStep = 100;
+// Rain: 1000 drops every 200 ms, 5000 a second, about 12,500 pels: the
+// streaks grow over a minute, a tenth of a 1920 x 1080 screen running down in
+// 20 s. The drops land all over the screen, so what they cost is the
+// presentation of the tiles they touch; five batches a second present far
+// fewer tiles than the same drops spread over every frame, and a random pel
+// more or less a frame is not what the eye sees.
+inline constexpr std::chrono::microseconds RainStep = std::chrono::milliseconds{200};
+inline constexpr int RainDropsPerStep = 1000;
 
-// Blurred: spots in batches at a fixed rate.
-inline constexpr std::chrono::microseconds BlurredStep = std::chrono::milliseconds{40};
-inline constexpr int BlurredSpotsPerStep = 100;
+// Blurred: 500 spots every 200 ms, 2500 a second of up to nine pels each:
+// edges and text fray within seconds and the whole picture is smeared over
+// in about a minute and a half. Batched for the same reason as Rain.
+inline constexpr std::chrono::microseconds BlurredStep = std::chrono::milliseconds{200};
+inline constexpr int BlurredSpotsPerStep = 500;
 
 }  // namespace quillo
