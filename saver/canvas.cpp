@@ -223,18 +223,18 @@ void Canvas::writeBlock(int x, int y, int cx, int cy, const std::uint32_t* pixel
         std::uint32_t* row = rowAt(static_cast<int>(py));
         // A tile's part of the row at a time, marked once if any pel of it
         // changed (a pel written with its own colour stays as it was).
-        for (int from_x = first; from_x < last;) {
-            const int to = std::min(last, (from_x / TileSize + 1) * TileSize);
-            const std::uint32_t* const end = from + (to - from_x);
-            if (!std::equal(from, end, row + from_x, [](std::uint32_t pel, std::uint32_t there) {
+        for (int at = first; at < last;) {
+            const int to = std::min(last, (at / TileSize + 1) * TileSize);
+            const std::uint32_t* const end = from + (to - at);
+            if (!std::equal(from, end, row + at, [](std::uint32_t pel, std::uint32_t there) {
                     return (pel & 0xFFFFFFu) == there;
                 })) {
-                std::transform(from, end, row + from_x, [](std::uint32_t pel) { return pel & 0xFFFFFFu; });
-                markTile(from_x, static_cast<int>(py));
+                std::transform(from, end, row + at, [](std::uint32_t pel) { return pel & 0xFFFFFFu; });
+                markTile(at, static_cast<int>(py));
                 uniform_ = false;
             }
             from = end;
-            from_x = to;
+            at = to;
         }
     }
 }
