@@ -22,7 +22,9 @@ namespace {
 constexpr int Puzzle = 7;
 
 // A picture with no black pel, every pel's colour its own.
-std::uint32_t pictureRgb(int x, int y) { return 0x800000u | (static_cast<std::uint32_t>(x) << 10) | static_cast<std::uint32_t>(y); }
+std::uint32_t pictureRgb(int x, int y) {
+    return 0x800000u | (static_cast<std::uint32_t>(x) << 10) | static_cast<std::uint32_t>(y);
+}
 
 void loadPicture(Canvas& canvas) {
     std::vector<std::uint32_t> rows;
@@ -111,7 +113,8 @@ TEST(PuzzleSaver, RandomPartSizeFavoursSixtyAndEighty) {
     seedRandom(7);
     std::map<int, int> seen;
     for (int run = 0; run < Runs; ++run) ++seen[puzzleCellSizeFor(0)];
-    const std::map<int, int> fourteenths{{4, 1}, {8, 1}, {16, 1}, {32, 1}, {40, 2}, {60, 3}, {80, 3}, {100, 1}, {120, 1}};
+    const std::map<int, int> fourteenths{{4, 1},  {8, 1},  {16, 1},  {32, 1}, {40, 2},
+                                         {60, 3}, {80, 3}, {100, 1}, {120, 1}};
     ASSERT_EQ(seen.size(), fourteenths.size());
     for (const auto& [size, chances] : fourteenths) {
         const double expected = Runs * chances / 14.0;
@@ -197,7 +200,8 @@ TEST_F(PuzzleRun, TheGapWandersCellByCellAndTurnsBackOnlyAtAnEdge) {
         holes.push_back(black.front());
     }
     const auto atEdge = [](std::pair<int, int> hole) {
-        return hole.first == 0 || hole.first == (Cols - 1) * Size || hole.second == 0 || hole.second == (Rows - 1) * Size;
+        return hole.first == 0 || hole.first == (Cols - 1) * Size || hole.second == 0 ||
+               hole.second == (Rows - 1) * Size;
     };
     int turns = 0;
     for (std::size_t i = 2; i < holes.size(); ++i) {
@@ -230,7 +234,9 @@ TEST(PuzzleSaver, TheSlideLeavesTheCellItCameFromBlackAsTheNewGap) {
         const auto [fromX, fromY] = black.front();
         ASSERT_EQ(std::abs(fromX - HoleX) + std::abs(fromY - HoleY), Size);
         ways.emplace(fromX - HoleX, fromY - HoleY);
-        const auto inSquare = [](int x, int y, int cx, int cy) { return x >= cx && x <= cx + Size && y >= cy && y <= cy + Size; };
+        const auto inSquare = [](int x, int y, int cx, int cy) {
+            return x >= cx && x <= cx + Size && y >= cy && y <= cy + Size;
+        };
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
                 SCOPED_TRACE(::testing::Message() << x << ", " << y);

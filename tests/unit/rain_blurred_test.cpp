@@ -17,7 +17,9 @@ namespace {
 constexpr int Rain = 8, Blurred = 13;
 
 // Every pel's colour says where it was first: no black, x and y in it.
-std::uint32_t pictureRgb(int x, int y) { return 0x800000u | (static_cast<std::uint32_t>(x) << 10) | static_cast<std::uint32_t>(y); }
+std::uint32_t pictureRgb(int x, int y) {
+    return 0x800000u | (static_cast<std::uint32_t>(x) << 10) | static_cast<std::uint32_t>(y);
+}
 int originX(std::uint32_t rgb) { return static_cast<int>((rgb >> 10) & 0x1FFu); }
 int originY(std::uint32_t rgb) { return static_cast<int>(rgb & 0x3FFu); }
 
