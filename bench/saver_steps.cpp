@@ -2,10 +2,13 @@
 // drawing alone, without presenting it, in both colour models; and what the
 // window's side takes to collect the dirty rectangles a step leaves. One step
 // of Splines (its four curves), and one curve alone with the number of
-// straight lines it is drawn with.
+// straight lines it is drawn with. The desktop savers Puzzle (one move, cells
+// of 60), Rain and Blurred (one step of drops or spots) on a canvas holding a
+// picture.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +25,7 @@ constexpr int Height = 1080;
 
 std::unique_ptr<Animation> started(int number, Canvas& canvas) {
     SaverContext context;
+    context.settings.puzzlePartSize = 6;
     context.screenWidth = canvas.width();
     context.screenHeight = canvas.height();
     context.deepColour = canvas.deepColour();
@@ -33,6 +37,10 @@ std::unique_ptr<Animation> started(int number, Canvas& canvas) {
 void step(benchmark::State& state, int number, bool deep, bool takeDirty) {
     seedRandom(1);
     Canvas canvas(Width, Height, deep);
+    // A picture of the screen, as the desktop savers start from.
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(Width) * Height);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
+    canvas.load(picture.data(), Width, Height);
     auto animation = started(number, canvas);
     for (auto _ : state) {
         benchmark::DoNotOptimize(animation->step(canvas));
@@ -46,6 +54,9 @@ void BlinkSaverStep(benchmark::State& state) { step(state, 4, state.range(0) != 
 void LinesSaverStepAndDirty(benchmark::State& state) { step(state, 3, true, true); }
 void BlinkSaverStepAndDirty(benchmark::State& state) { step(state, 4, true, true); }
 void BlackSaverStep(benchmark::State& state) { step(state, 1, true, true); }
+void PuzzleSaverMove(benchmark::State& state) { step(state, 7, true, true); }
+void RainSaverStep(benchmark::State& state) { step(state, 8, true, true); }
+void BlurredSaverStep(benchmark::State& state) { step(state, 13, true, true); }
 
 void SplinesSaverStep(benchmark::State& state) { step(state, 12, true, false); }
 void SplinesSaverStepAndDirty(benchmark::State& state) { step(state, 12, true, true); }
@@ -76,6 +87,9 @@ BENCHMARK(BlackSaverStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SplinesSaverStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SplinesSaverStepAndDirty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SplinesCurve)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PuzzleSaverMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RainSaverStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BlurredSaverStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillo

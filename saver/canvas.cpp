@@ -212,14 +212,30 @@ std::vector<std::uint32_t> Canvas::readBlock(const PelRect& rect) const {
 
 void Canvas::writeBlock(int x, int y, int cx, int cy, const std::uint32_t* pixels, int stride) {
     if (pixels == nullptr || cx <= 0 || cy <= 0) return;
+    const int first = static_cast<int>(std::max<std::int64_t>(x, 0));
+    const int last = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + cx, width_));
+    if (first >= last) return;
     std::lock_guard guard(lock_);
     for (int j = 0; j < cy; ++j) {
         const std::int64_t py = std::int64_t{y} + j;
         if (py < 0 || py >= height_) continue;
-        const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(j) * stride;
-        const std::int64_t first = std::max<std::int64_t>(x, 0), last = std::min<std::int64_t>(std::int64_t{x} + cx, width_);
-        for (std::int64_t px = first; px < last; ++px)
-            putPel(static_cast<int>(px), static_cast<int>(py), from[px - x] & 0xFFFFFFu);
+        const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(j) * stride + (first - std::int64_t{x});
+        std::uint32_t* row = rowAt(static_cast<int>(py));
+        // A tile's part of the row at a time, marked once if any pel of it
+        // changed (a pel written with its own colour stays as it was).
+        for (int at = first; at < last;) {
+            const int to = std::min(last, (at / TileSize + 1) * TileSize);
+            const std::uint32_t* const end = from + (to - at);
+            if (!std::equal(from, end, row + at, [](std::uint32_t pel, std::uint32_t there) {
+                    return (pel & 0xFFFFFFu) == there;
+                })) {
+                std::transform(from, end, row + at, [](std::uint32_t pel) { return pel & 0xFFFFFFu; });
+                markTile(at, static_cast<int>(py));
+                uniform_ = false;
+            }
+            from = end;
+            at = to;
+        }
     }
 }
 

@@ -4,6 +4,10 @@
 // screen shows and keep a processor busy for nothing, so they step at a fixed
 // rate chosen for the look. (Eyes rests after each round of its pairs and
 // Clock until the next second; both work their pauses out themselves.)
+// Flying wait as their loops are drawn. Lines, Blink, Rain and Blurred have
+// no pause of their own, nor has Puzzle without "Langsam": drawn back to
+// back they would redraw faster than any screen shows and keep a processor
+// busy for nothing, so they step at a fixed rate chosen for the look.
 #pragma once
 
 #include <chrono>
@@ -65,5 +69,30 @@ inline constexpr std::chrono::microseconds SwarmStep = std::chrono::milliseconds
 // A run that could not start (no memory for its records) draws nothing: it
 // only waits for the stop, which ends the wait at once.
 inline constexpr std::chrono::microseconds StartFailedStep = std::chrono::seconds{1};
+// Puzzle: without "Langsam" a move is all copied at once, well within a
+// millisecond (cells of 60: 0.1 ms, of 120: 0.9 ms), so moves drawn back to
+// back would flicker through hundreds a second and keep a processor busy.
+// One move every 200 ms: a cell hops into the gap five times a second, and
+// the eye follows the gap's walk over the desktop; each move costs its
+// copies and one presentation of the two cells. With "Langsam" the slide's
+// own millisecond after every pel paces the moves and shows them sliding;
+// they follow each other without a pause.
+inline constexpr std::chrono::microseconds PuzzleStep = std::chrono::milliseconds{200};
+inline constexpr std::chrono::microseconds PuzzleSlowStep{0};
+
+// Rain: 1000 drops every 200 ms, 5000 a second, about 12,500 pels: the
+// streaks grow over a minute, a tenth of a 1920 x 1080 screen running down in
+// 20 s. The drops land all over the screen, so what they cost is the
+// presentation of the tiles they touch; five batches a second present far
+// fewer tiles than the same drops spread over every frame, and a random pel
+// more or less a frame is not what the eye sees.
+inline constexpr std::chrono::microseconds RainStep = std::chrono::milliseconds{200};
+inline constexpr int RainDropsPerStep = 1000;
+
+// Blurred: 500 spots every 200 ms, 2500 a second of up to nine pels each:
+// edges and text fray within seconds and the whole picture is smeared over
+// in about a minute and a half. Batched for the same reason as Rain.
+inline constexpr std::chrono::microseconds BlurredStep = std::chrono::milliseconds{200};
+inline constexpr int BlurredSpotsPerStep = 500;
 
 }  // namespace quillo

@@ -101,6 +101,22 @@ TEST(Canvas, OnlyTilesWhosePelsChangeBecomeDirty) {
              c.fillAll(ClrBlack);
          },
          {{0, T, T, T}}},
+        {"a block over the red and beyond marks only the tile it changed",
+         [](Canvas& c) {
+             const std::uint32_t red = c.rgbAt(0, 0);
+             const std::uint32_t block[] = {red, red, red, red};
+             c.writeBlock(T - 2, 0, 4, 1, block, 4);
+         },
+         {{T, 0, T, T}}},
+        {"a whole fill over a written block",
+         [](Canvas& c) {
+             c.fillAll(ClrBlack);
+             const std::uint32_t block[] = {Red};
+             c.writeBlock(T, T, 1, 1, block, 1);
+             c.takeDirty();
+             c.fillAll(ClrBlack);
+         },
+         {{T, T, T, T}}},
         {"a marked sprite's tiles", [](Canvas& c) { c.markDirty({T - 1, -4, 2, 10}); }, {{0, 0, 2 * T, T}}},
         {"a marked rectangle off the canvas", [](Canvas& c) { c.markDirty({-10, 0, 10, 10}); }, {}},
     };

@@ -109,6 +109,8 @@ std::vector<Field<Settings>> makeSettingsFields() {
         number("swarmSpeed", &Settings::swarmSpeed),
         number("swarmThickLines", &Settings::swarmThickLines),
         number("swarmColorChange", &Settings::swarmColorChange),
+        number("puzzleSlow", &Settings::puzzleSlow),
+        number("puzzlePartSize", &Settings::puzzlePartSize),
         {
             "password",
             [](Settings& s, std::string_view value) {

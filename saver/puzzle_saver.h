@@ -1,0 +1,37 @@
+// The Puzzle saver's decisions without a canvas: the cell size a run takes
+// and the direction of each move of the gap.
+#pragma once
+
+#include <cstdint>
+
+namespace quillo {
+
+// No move yet: every direction may come first.
+inline constexpr int PuzzleNoLastCode = 15;
+
+// The cell edge in pels for puzzlePartSize (0 random, 1..9 the setup's
+// choices 4 .. 120), drawing from the generator as a run's start does: for
+// 0 one value for the choice; then, for the four smallest choices, one more
+// value, which with 0 turns them into the larger sizes half the time. So
+// with 0, 60 and 80 come with 3 chances in 14, 40 with 2 and the others
+// with 1.
+int puzzleCellSizeFor(std::uint16_t partSize);
+
+// Where the cell that moves next lies, seen from the gap: one of (0, 1),
+// (0, -1), (1, 0), (-1, 0).
+struct PuzzleMove {
+    int dx = 0;
+    int dy = 0;
+
+    bool operator==(const PuzzleMove&) const = default;
+};
+
+// The move for the drawn value `d` (0..3), with the gap's lower-left corner
+// at (holeX, holeY) on a screen of width x height in cells of `size`: a d
+// equal to lastCode (the code that would undo the last move) is taken as
+// the next code; lastCode becomes the code that undoes this d. Then a cell
+// that would lie beyond the screen is taken from the opposite side instead;
+// that correction leaves lastCode as it is.
+PuzzleMove puzzleMove(int d, int& lastCode, int holeX, int holeY, int size, int width, int height);
+
+}  // namespace quillo
