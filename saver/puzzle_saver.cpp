@@ -73,7 +73,7 @@ public:
         }
         holeX_ += move.dx * size_;
         holeY_ += move.dy * size_;
-        return slow_ ? PuzzleSlowStep : PuzzleStep;
+        return PuzzleStep;
     }
 
 private:

@@ -75,10 +75,10 @@ inline constexpr std::chrono::microseconds StartFailedStep = std::chrono::second
 // One move every 200 ms: a cell hops into the gap five times a second, and
 // the eye follows the gap's walk over the desktop; each move costs its
 // copies and one presentation of the two cells. With "Langsam" the slide's
-// own millisecond after every pel paces the moves and shows them sliding;
-// they follow each other without a pause.
+// own millisecond after every pel shows the cell sliding, and the same pause
+// follows it, so "Langsam" is always the slower of the two (a slide of cells
+// of 60 takes 61 ms, then 200 ms until the next).
 inline constexpr std::chrono::microseconds PuzzleStep = std::chrono::milliseconds{200};
-inline constexpr std::chrono::microseconds PuzzleSlowStep{0};
 
 // Rain: 1000 drops every 200 ms, 5000 a second, about 12,500 pels: the
 // streaks grow over a minute, a tenth of a 1920 x 1080 screen running down in
