@@ -13,9 +13,10 @@ namespace {
 
 int tilesFor(int pels) { return (pels + Canvas::TileSize - 1) / Canvas::TileSize; }
 
-// The half widths of an ellipse's rows: element ry + dy is how many pels the
-// row dy (-ry..ry) reaches left and right of the centre.
+}  // namespace
+
 std::vector<int> ellipseSpans(int rx, int ry) {
+    if (rx < 0 || ry < 0) return {};
     std::vector<int> spans(static_cast<std::size_t>(2 * ry + 1));
     for (int dy = -ry; dy <= ry; ++dy) {
         const double part = ry == 0 ? 1.0 : 1.0 - (double(dy) * dy) / (double(ry) * ry);
@@ -23,8 +24,6 @@ std::vector<int> ellipseSpans(int rx, int ry) {
     }
     return spans;
 }
-
-}  // namespace
 
 Canvas::Canvas(int width, int height, bool deepColour)
     : width_(std::max(width, 0)),

@@ -1,8 +1,8 @@
-// The pause each animation returns from its step, in one table. Black and
-// Flying wait as their loops are drawn. Lines and Blink have no pause of
-// their own: drawn back to back they would redraw faster than any screen
-// shows and keep a processor busy for nothing, so they step at a fixed rate
-// chosen for the look.
+// The pause each animation returns from its step, in one table. Black,
+// Flying and Torch wait as their loops are drawn. Lines, Blink and Acid have
+// no pause of their own: drawn back to back they would redraw faster than
+// any screen shows and keep a processor busy for nothing, so they step at a
+// fixed rate chosen for the look.
 #pragma once
 
 #include <chrono>
@@ -30,5 +30,18 @@ inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds
 // Every fill changes the whole screen and costs a presentation of all of it;
 // at 25 a second that stays light, and faster the colours would only blur.
 inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
+
+// Torch: the spot moves one pel in each direction every 20 ms, 50 pels a
+// second: across a 1920 x 1080 screen in about 20 s one way. Each step
+// redraws only the spot's square.
+inline constexpr std::chrono::microseconds TorchStep = std::chrono::milliseconds{20};
+
+// Acid: one disc every 50 ms, 20 a second. Drawn back to back a disc takes
+// well under a millisecond, so the desktop would be eaten away within
+// seconds and a processor kept busy; at 20 a second the user watches the
+// discs appear one by one at random places and pile up, the screen mostly
+// black after a minute or two. A disc is drawn whole in one step (the stop
+// is looked at between discs), so its growth ring by ring is not seen.
+inline constexpr std::chrono::microseconds AcidStep = std::chrono::milliseconds{50};
 
 }  // namespace quillo
