@@ -101,6 +101,7 @@ std::vector<Field<Settings>> makeSettingsFields() {
         number("activateCornerY", &Settings::activateCornerY),
         number("blockCornerX", &Settings::blockCornerX),
         number("blockCornerY", &Settings::blockCornerY),
+        number("torchSize", &Settings::torchSize),
         {
             "password",
             [](Settings& s, std::string_view value) {
