@@ -36,12 +36,13 @@ inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds
 // redraws only the spot's square.
 inline constexpr std::chrono::microseconds TorchStep = std::chrono::milliseconds{20};
 
-// Acid: one disc every 50 ms, 20 a second. Drawn back to back a disc takes
-// well under a millisecond, so the desktop would be eaten away within
-// seconds and a processor kept busy; at 20 a second the user watches the
-// discs appear one by one at random places and pile up, the screen mostly
-// black after a minute or two. A disc is drawn whole in one step (the stop
-// is looked at between discs), so its growth ring by ring is not seen.
-inline constexpr std::chrono::microseconds AcidStep = std::chrono::milliseconds{50};
+// Acid: one disc every 100 ms, 10 a second. Drawn back to back a disc takes
+// well under a millisecond, so the desktop would be gone within seconds and
+// a processor kept busy; at 10 a second the user watches the discs come one
+// by one at random places and pile up, about two thirds of a 1920 x 1080
+// screen eaten after half a minute and nearly all of it after a minute and a
+// half. A disc is drawn whole in one step (the stop is looked at between
+// discs), so its growth ring by ring is not seen.
+inline constexpr std::chrono::microseconds AcidStep = std::chrono::milliseconds{100};
 
 }  // namespace quillo

@@ -30,21 +30,28 @@ public:
     }
 
     std::chrono::microseconds step(Canvas& canvas) override {
-        // The square covers the spot of the previous step, one pel away.
+        // Row by row through the square around the spot, which covers the
+        // spot of the previous step, one pel away: black, but the snapshot
+        // through the circle (the same pels as a filled circle of the
+        // canvas). Each pel is written once, so the window never shows the
+        // spot half black.
         const int reach = radius_ + 2;
-        canvas.fill({cx_ - reach, cy_ - reach, 2 * reach + 1, 2 * reach + 1}, ClrBlack);
-        // The snapshot through the circle, row by row: the same pels as a
-        // filled circle of the canvas.
-        for (int dy = -radius_; dy <= radius_; ++dy) {
-            const int y = cy_ + dy;
-            if (y < 0 || y >= height_) continue;
+        const int left = cx_ - reach, right = cx_ + reach;
+        for (int y = cy_ - reach; y <= cy_ + reach; ++y) {
+            const int dy = y - cy_;
+            if (dy < -radius_ || dy > radius_ || y < 0 || y >= height_) {
+                canvas.fill({left, y, right - left + 1, 1}, ClrBlack);
+                continue;
+            }
             const int half = spans_[static_cast<std::size_t>(dy + radius_)];
             const int from = std::max(cx_ - half, 0), to = std::min(cx_ + half, width_ - 1);
-            if (from > to) continue;
-            canvas.writeBlock(from, y, to - from + 1, 1,
-                              snapshot_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                                  static_cast<std::size_t>(from),
-                              width_);
+            canvas.fill({left, y, from - left, 1}, ClrBlack);
+            if (from <= to)
+                canvas.writeBlock(from, y, to - from + 1, 1,
+                                  snapshot_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                      static_cast<std::size_t>(from),
+                                  width_);
+            canvas.fill({cx_ + half + 1, y, right - cx_ - half, 1}, ClrBlack);
         }
         cx_ += vx_;
         cy_ += vy_;
