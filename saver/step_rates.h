@@ -32,8 +32,8 @@ inline constexpr std::chrono::microseconds LinesStep = std::chrono::milliseconds
 inline constexpr std::chrono::microseconds BlinkStep = std::chrono::milliseconds{40};
 
 // Torch: the spot moves one pel in each direction every 20 ms, 50 pels a
-// second: across a 1920 x 1080 screen in about 20 s one way. Each step
-// redraws only the spot's square.
+// second: on a 1920 x 1080 screen from side to side in about 37 s and from
+// top to bottom in about 20 s. Each step redraws only the spot's square.
 inline constexpr std::chrono::microseconds TorchStep = std::chrono::milliseconds{20};
 
 // Acid: one disc every 100 ms, 10 a second. Drawn back to back a disc takes
