@@ -8,8 +8,8 @@
 # NUMBER is the animation, 5 to 14; WM openbox or none.
 #
 # A desktop animation (7 Puzzle, 8 Rain, 10 Torch, 11 Acid, 13 Blurred)
-# starts from the picture of the screen: another program's red window (the
-# key logger) stands under the screen's centre. Its first frame, taken as soon
+# starts from the picture of the screen: a grid on the root and another
+# program's red window (the key logger) under the screen's centre. Its first frame, taken as soon
 # as the cover is mapped, shows that window's pixels where the animation puts
 # the picture (Torch: through the spot at the centre, black elsewhere; the
 # others: mostly the picture as it was); a few seconds later the screen has
@@ -95,7 +95,8 @@ differing() {  # PNG PNG [COVER]
         convert "$2" -fill black -draw "rectangle $3" "$work/b.png"
         set -- "$work/a.png" "$work/b.png"
     fi
-    compare -metric AE "$1" "$2" null: 2>&1 || true
+    # A large count comes in floating-point notation.
+    { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk '{ printf "%d\n", $1 }'
 }
 
 all_black() {  # PNG [CROP]
@@ -110,6 +111,9 @@ red_pixels() {  # PNG CROP
 case_desktop() {
     settings language=0 saverEnabled.1=0 "saverEnabled.$number=1" torchSize=48 mainWindowPos.x=20 mainWindowPos.y=20 \
         saverIdleMinutes=30 activateCornerOn=0 blockCornerOn=0
+    # A grid on the root: the picture shows everywhere, not only on the
+    # red window.
+    x xsetroot -mod 16 16 -fg '#e02020' -bg '#2050c0'
     start_main_window
     start_logger
     # The main window has the focus throughout: its click for the menu does
@@ -121,18 +125,22 @@ case_desktop() {
     (($(red_pixels "$before" 10x10+645+385) == 100)) || fail "the red window is not under the screen's centre"
 
     start_from_menu
-    # The first frame the animation has drawn: the first screenshot that
-    # differs from the screen before, within a second of the cover's map
-    # (until the animation has drawn, the cover shows the picture as it is).
-    local mapped taken
+    # The first frame the animation has drawn: of screenshots taken one after
+    # the other from the cover's map on, the first that differs from the
+    # screen before (until the animation has drawn, the cover shows the
+    # picture as it was).
+    local mapped i taken=()
     mapped=$(now_ms)
-    while :; do
-        taken=$(($(now_ms) - mapped))
-        import -display "$display" -window root "$first"
-        (($(differing "$before" "$first" "$main_frame") > 0)) && break
-        ((taken < 1000)) || break
+    for i in 0 1 2 3 4 5 6 7; do
+        taken[i]=$(($(now_ms) - mapped))
+        import -display "$display" -window root "$work/early_$i.miff"
     done
-    echo "first frame: $first, taken $taken ms after the cover was mapped"
+    for i in 0 1 2 3 4 5 6 7; do
+        (($(differing "$before" "$work/early_$i.miff" "$main_frame") > 0)) && break
+    done
+    ((i < 8)) || i=7
+    convert "$work/early_$i.miff" "$first"
+    echo "first frame: $first, taken ${taken[i]} ms after the cover was mapped (screenshots at ${taken[*]} ms)"
     local changed total=$((width * height))
     if [[ $number == 10 ]]; then
         # The spot of radius 48 has moved at most some 30 pels up and right
