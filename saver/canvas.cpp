@@ -13,9 +13,10 @@ namespace {
 
 int tilesFor(int pels) { return (pels + Canvas::TileSize - 1) / Canvas::TileSize; }
 
-// The half widths of an ellipse's rows: element ry + dy is how many pels the
-// row dy (-ry..ry) reaches left and right of the centre.
+}  // namespace
+
 std::vector<int> ellipseSpans(int rx, int ry) {
+    if (rx < 0 || ry < 0) return {};
     std::vector<int> spans(static_cast<std::size_t>(2 * ry + 1));
     for (int dy = -ry; dy <= ry; ++dy) {
         const double part = ry == 0 ? 1.0 : 1.0 - (double(dy) * dy) / (double(ry) * ry);
@@ -23,8 +24,6 @@ std::vector<int> ellipseSpans(int rx, int ry) {
     }
     return spans;
 }
-
-}  // namespace
 
 Canvas::Canvas(int width, int height, bool deepColour)
     : width_(std::max(width, 0)),
@@ -156,8 +155,20 @@ void Canvas::fillEllipse(int cx, int cy, int rx, int ry, int colour) {
         const int y = cy + dy;
         if (y < 0 || y >= height_) continue;
         const int half = spans[static_cast<std::size_t>(dy + ry)];
-        const int from = std::max(cx - half, 0), to = std::min(cx + half, width_ - 1);
-        for (int x = from; x <= to; ++x) putPel(x, y, rgb);
+        const int from = std::max(cx - half, 0), end = std::min(cx + half, width_ - 1) + 1;
+        // Tile by tile, from the first pel that differs: filling over what
+        // is already there (a disc grown ring by ring) costs only the look.
+        std::uint32_t* row = rowAt(y);
+        for (int x = from; x < end;) {
+            const int to = std::min(end, (x / TileSize + 1) * TileSize);
+            std::uint32_t* first = std::find_if(row + x, row + to, [rgb](std::uint32_t pel) { return pel != rgb; });
+            if (first != row + to) {
+                std::fill(first, row + to, rgb);
+                markTile(x, y);
+                uniform_ = false;
+            }
+            x = to;
+        }
     }
 }
 

@@ -38,6 +38,13 @@ struct TextMask {
     std::vector<std::uint8_t> on;  // width * height, 1 where the text is
 };
 
+// The half widths of the rows of an ellipse reaching rx pels left and right
+// and ry pels down and up: element ry + dy is how many pels row dy (-ry..ry)
+// reaches on either side of the centre. Canvas::fillEllipse fills exactly
+// these spans; an animation that copies pels through a circle uses them to
+// agree with it. Empty for a negative size.
+std::vector<int> ellipseSpans(int rx, int ry);
+
 class Canvas {
 public:
     // A black canvas of `width` by `height` pels (a negative size counts as

@@ -8,6 +8,11 @@
 // no pause of their own, nor has Puzzle without "Langsam": drawn back to
 // back they would redraw faster than any screen shows and keep a processor
 // busy for nothing, so they step at a fixed rate chosen for the look.
+// The pause each animation returns from its step, in one table. Black,
+// Flying and Torch wait as their loops are drawn. Lines, Blink and Acid have
+// no pause of their own: drawn back to back they would redraw faster than
+// any screen shows and keep a processor busy for nothing, so they step at a
+// fixed rate chosen for the look.
 #pragma once
 
 #include <chrono>
@@ -94,5 +99,18 @@ inline constexpr int RainDropsPerStep = 1000;
 // in about a minute and a half. Batched for the same reason as Rain.
 inline constexpr std::chrono::microseconds BlurredStep = std::chrono::milliseconds{200};
 inline constexpr int BlurredSpotsPerStep = 500;
+// Torch: the spot moves one pel in each direction every 20 ms, 50 pels a
+// second: on a 1920 x 1080 screen from side to side in about 37 s and from
+// top to bottom in about 20 s. Each step redraws only the spot's square.
+inline constexpr std::chrono::microseconds TorchStep = std::chrono::milliseconds{20};
+
+// Acid: one disc every 100 ms, 10 a second. Drawn back to back a disc takes
+// well under a millisecond, so the desktop would be gone within seconds and
+// a processor kept busy; at 10 a second the user watches the discs come one
+// by one at random places and pile up, about two thirds of a 1920 x 1080
+// screen eaten after half a minute and nearly all of it after a minute and a
+// half. A disc is drawn whole in one step (the stop is looked at between
+// discs), so its growth ring by ring is not seen.
+inline constexpr std::chrono::microseconds AcidStep = std::chrono::milliseconds{100};
 
 }  // namespace quillo

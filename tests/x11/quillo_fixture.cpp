@@ -111,6 +111,7 @@ std::vector<Field<Settings>> makeSettingsFields() {
         number("swarmColorChange", &Settings::swarmColorChange),
         number("puzzleSlow", &Settings::puzzleSlow),
         number("puzzlePartSize", &Settings::puzzlePartSize),
+        number("torchSize", &Settings::torchSize),
         {
             "password",
             [](Settings& s, std::string_view value) {
