@@ -196,9 +196,19 @@ void SaverWindow::openSaver() {
     });
     PasswordDialogMode = PasswordModeNew;
     run_->stop = false;
-    thread_ = std::thread(animate, run_);
+    // The animation starts once the window has shown the canvas as it
+    // starts (a desktop saver's picture), so its first steps cannot keep the
+    // first paint from the canvas and flash the cover black; at the latest
+    // after FirstPaintWaitMs, should no paint come.
+    QTimer::singleShot(FirstPaintWaitMs, this, [this] { startAnimation(); });
     presentTimer_.start();
     update();
+}
+
+void SaverWindow::startAnimation() {
+    if (ended_ || animationStarted_ || !run_) return;
+    animationStarted_ = true;
+    thread_ = std::thread(animate, run_);
 }
 
 void SaverWindow::refreshMainWindowPicture() {
@@ -277,6 +287,7 @@ void SaverWindow::paintEvent(QPaintEvent* e) {
         // Room the canvas does not reach (the screen grew) is black.
         const QRegion outside = QRegion(e->rect()) - QRegion(0, 0, c.width(), c.height());
         for (const QRect& r : outside) p.fillRect(r, Qt::black);
+        if (!animationStarted_) QTimer::singleShot(0, this, [this] { startAnimation(); });
     }
     if (flying_) {
         shownSprite_ = spriteRect();
@@ -364,7 +375,7 @@ void SaverWindow::endSaver() {
     if (ended_) return;
     ended_ = true;
     presentTimer_.stop();
-    if (run_) {
+    if (run_ && animationStarted_) {
         {
             std::unique_lock<std::mutex> hold(run_->wakeLock);
             run_->stop = true;

@@ -28,6 +28,10 @@ extern WindowPos SavedMainWindowPos;
 // finish on its own: the saver ends in time whatever the animation does.
 inline constexpr int AnimationStopWaitMs = 60;
 
+// The animation starts after the window's first paint, or after this long
+// when none comes.
+inline constexpr int FirstPaintWaitMs = 250;
+
 class SaverWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +67,7 @@ private:
     bool unlockPrompt();
     void moveOutOfActivateCorner();
     void endSaver();
+    void startAnimation();
     void present();
     void refreshMainWindowPicture();
     QRect spriteRect() const;
@@ -82,6 +87,7 @@ private:
     QString pictureTitle_;
     QRect shownSprite_;
     bool ended_ = false;
+    bool animationStarted_ = false;
 };
 
 }  // namespace quillo
