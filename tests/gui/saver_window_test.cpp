@@ -78,7 +78,13 @@ void runProbeSaver(Act act) {
     QEventLoop loop;
     QObject::connect(&window, &SaverWindow::saverEnded, &loop, &QEventLoop::quit);
     window.openSaver();
+    // The animation starts once the window has painted; the case acts on a
+    // running saver.
     QTimer::singleShot(0, &window, [&] {
+        if (!QTest::qWaitFor([] { return probe->starts.load() > 0; }, 2000)) {
+            window.endWithProgram();
+            QFAIL("the animation did not start");
+        }
         act(window);
         if (QTest::currentTestFailed() && !window.ended()) window.endWithProgram();
     });
