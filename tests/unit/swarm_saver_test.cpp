@@ -18,6 +18,7 @@
 #include "saver/canvas.h"
 #include "saver/palette.h"
 #include "saver/run_block.h"
+#include "tests/unit/run_block_fixture.h"
 #include "saver/step_rates.h"
 #include "saver/swarm_saver.h"
 
@@ -351,19 +352,7 @@ TEST(SwarmSaver, MoreHuntedThanTheirRoomPassedUnclampedWriteNothingBeyondIt) {
     }
 }
 
-class SwarmWithoutMemory : public ::testing::Test {
-protected:
-    static void* fail(std::size_t bytes) {
-        asked = bytes;
-        return nullptr;
-    }
-    static void* record(std::size_t bytes) {
-        asked = bytes;
-        return std::malloc(bytes);
-    }
-    void TearDown() override { setRunBlockAllocation(nullptr); }
-    static inline std::size_t asked = 0;
-};
+using SwarmWithoutMemory = RunBlockAllocationTest;
 
 TEST_F(SwarmWithoutMemory, TheBoxComesOnceInTheUsersLanguageAndTheScreenStaysBlack) {
     // The block the run asks for: 48 bytes a member.

@@ -15,6 +15,7 @@
 #include "saver/canvas.h"
 #include "saver/palette.h"
 #include "saver/run_block.h"
+#include "tests/unit/run_block_fixture.h"
 #include "saver/step_rates.h"
 #include "saver/worms_saver.h"
 
@@ -261,19 +262,7 @@ TEST(WormsSaver, ThickDotsAndTheErasingDotAreTwoPelsSquare) {
     }
 }
 
-class WormsWithoutMemory : public ::testing::Test {
-protected:
-    static void* fail(std::size_t bytes) {
-        asked = bytes;
-        return nullptr;
-    }
-    static void* record(std::size_t bytes) {
-        asked = bytes;
-        return std::malloc(bytes);
-    }
-    void TearDown() override { setRunBlockAllocation(nullptr); }
-    static inline std::size_t asked = 0;
-};
+using WormsWithoutMemory = RunBlockAllocationTest;
 
 TEST_F(WormsWithoutMemory, TheBoxComesOnceInTheUsersLanguageAndTheScreenStaysBlack) {
     // The block the run asks for: 572 bytes a worm.

@@ -38,7 +38,6 @@ desktop=
 test_name=animation_${number}_${name,,}_$wm
 
 main_title='^(Sonntag|Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag), '
-cover_title='^Quillo! - Screen Saver$'
 logger_title='^Fremdes Fenster$'
 
 # shellcheck source=x11_harness.sh
@@ -50,40 +49,9 @@ width=1280 height=800
 # program's 640, 400, where Torch's spot starts).
 logger_x=480 logger_y=300
 
-find_cover() { find_window "$cover_title"; }
-
-# The saver has ended: its window is gone from the server.
-expect_ended() {  # WHY
-    for _ in $(seq 60); do
-        x xwininfo -id "$cover" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    fail "$1: the saver still runs"
-}
-
-# Starts the saver from the main window's context menu; $cover once mapped.
-start_from_menu() {
-    local _
-    for _ in 1 2 3; do
-        x xdotool mousemove --window "$main" 4 4 click 3
-        sleep 0.5
-        x xdotool key r
-        cover=$(wait_window "$cover_title" 3) && return 0
-        x xdotool key Escape
-    done
-    fail "the context menu item '~Random Screen-Saver' started no saver"
-}
-
 # The frame of window $1 as a rectangle for convert's -draw: "X0,Y0 X1,Y1".
 frame_of() {
-    local w=$1 parent root
-    root=$(x xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-    while :; do
-        parent=$(x xwininfo -children -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-        [[ -z $parent || $((parent)) -eq $((root)) ]] && break
-        w=$parent
-    done
-    x xwininfo -id "$w" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    x xwininfo -id "$(top_level_of "$1")" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " x + w - 1 "," y + h - 1 }'
 }
 

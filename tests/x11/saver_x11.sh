@@ -32,7 +32,6 @@ test_name=saver_${1}_$2
 quillo=$(realpath -- "$3") fixture=$(realpath -- "$4") key_logger=$(realpath -- "$5") shots=$(realpath -m -- "$6")
 
 main_title='^(Sonntag|Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag), '
-cover_title='^Quillo! - Screen Saver$'
 prompt_title='^Quillo! - Passwort$'
 logger_title='^Fremdes Fenster$'
 
@@ -77,11 +76,7 @@ into_corner() {  # lower_left | upper_right
     esac
 }
 
-find_cover() { find_window "$cover_title"; }
 
-wait_cover() {  # SECONDS -> $cover
-    cover=$(wait_window "$cover_title" "$1") || return 1
-}
 
 # The cover is there: it holds the whole root, bypasses the window manager,
 # stands above every window, hides the pointer and has both grabs.
@@ -105,16 +100,6 @@ check_cover() {
     fail "the pointer shows over the cover ($cursor)"
 }
 
-# The saver has ended: its window is gone from the server, not only unmapped.
-expect_ended() {  # WHY
-    for _ in $(seq 60); do
-        x xwininfo -id "$cover" >/dev/null 2>&1 || return 0
-        sleep 0.05
-    done
-    [[ -n $(find_cover) ]] && fail "$1: the saver still runs"
-    fail "$1: the saver window was hidden but not destroyed"
-}
-
 # The saver still runs a second after what was done.
 expect_running() {  # WHY
     sleep 1
@@ -126,31 +111,6 @@ all_black() {  # PNG [CROP]
     local max
     max=$(convert "$1" ${2:+-crop "$2"} +repage -format '%[max]' info:)
     [[ $max == 0 ]]
-}
-
-# Starts the saver from the main window's context menu.
-start_from_menu() {
-    local _
-    for _ in 1 2 3; do
-        x xdotool mousemove --window "$main" 4 4 click 3
-        sleep 0.5
-        x xdotool key r
-        wait_cover 3 && return 0
-        x xdotool key Escape
-    done
-    fail "the context menu item '~Random Screen-Saver' started no saver"
-}
-
-# The window of the root that holds window $1.
-top_level_of() {
-    local w=$1 parent root
-    root=$(x xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-    while :; do
-        parent=$(x xwininfo -children -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-        [[ -z $parent || $((parent)) -eq $((root)) ]] && break
-        w=$parent
-    done
-    echo $((w))
 }
 
 logger_log=

@@ -231,3 +231,48 @@ start_main_window() {
     [[ -z $(find_window '^FEHLER') ]] || fail "an error box came up at start"
     kill -0 "$started" 2>/dev/null || fail "the program ended at start"
 }
+
+# --- the saver ---------------------------------------------------------------
+
+cover_title='^Quillo! - Screen Saver$'
+
+find_cover() { find_window "$cover_title"; }
+wait_cover() {  # SECONDS -> $cover
+    cover=$(wait_window "$cover_title" "$1") || return 1
+}
+
+# The saver has ended: its window is gone from the server, not only unmapped.
+expect_ended() {  # WHY
+    for _ in $(seq 60); do
+        x xwininfo -id "$cover" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    [[ -n $(find_cover) ]] && fail "$1: the saver still runs"
+    fail "$1: the saver window was hidden but not destroyed"
+}
+
+# Starts the saver from the main window's context menu; $cover once mapped.
+start_from_menu() {
+    local _
+    for _ in 1 2 3; do
+        x xdotool mousemove --window "$main" 4 4 click 3
+        sleep 0.5
+        x xdotool key r
+        wait_cover 3 && return 0
+        x xdotool key Escape
+    done
+    fail "the context menu item '~Random Screen-Saver' started no saver"
+}
+
+# The window of the root that holds window $1 (its frame, under a window
+# manager).
+top_level_of() {
+    local w=$1 parent root
+    root=$(x xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while :; do
+        parent=$(x xwininfo -children -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [[ -z $parent || $((parent)) -eq $((root)) ]] && break
+        w=$parent
+    done
+    echo $((w))
+}
