@@ -40,16 +40,20 @@ std::uint32_t Canvas::rgbOf(int colour) const {
     return deepColour_ ? paletteRgb(colour) : standardColourRgb(colour);
 }
 
+void Canvas::becameDirty() {
+    if (!anyDirty_.exchange(true, std::memory_order_acq_rel) && dirtyHook_) dirtyHook_();
+}
+
 void Canvas::markTile(int x, int y) {
     dirtyTiles_[static_cast<std::size_t>(y / TileSize * tilesX_ + x / TileSize)] = 1;
-    anyDirty_.store(true, std::memory_order_release);
+    becameDirty();
 }
 
 void Canvas::markTiles(int x0, int y0, int x1, int y1) {
     for (int ty = y0 / TileSize; ty <= y1 / TileSize; ++ty)
         for (int tx = x0 / TileSize; tx <= x1 / TileSize; ++tx)
             dirtyTiles_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 1;
-    anyDirty_.store(true, std::memory_order_release);
+    becameDirty();
 }
 
 bool Canvas::putPel(int x, int y, std::uint32_t rgb) {

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace quillo {
@@ -116,6 +118,10 @@ public:
     const std::uint32_t* rowFromTop(int topRow) const;
     // Whether anything is dirty; needs no lock.
     bool dirty() const { return anyDirty_.load(std::memory_order_acquire); }
+    // Called, with lock() held, each time the canvas turns dirty after
+    // takeDirty: the presentation can sleep while nothing changes. Set it
+    // before drawing starts; it must not take lock().
+    void setDirtyHook(std::function<void()> hook) { dirtyHook_ = std::move(hook); }
 
     // Every primitive above holds this lock for its duration; the window
     // holds it around takeDirty and the copy of the rows, and only ever
@@ -127,6 +133,7 @@ private:
     std::uint32_t* rowAt(int y) {
         return pels_.data() + static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_);
     }
+    void becameDirty();
     void markTile(int x, int y);
     void markTiles(int x0, int y0, int x1, int y1);  // inclusive pel bounds, already clipped
     bool putPel(int x, int y, std::uint32_t rgb);    // clipped; true when the pel changed
@@ -139,6 +146,7 @@ private:
     int tilesY_;
     std::vector<std::uint8_t> dirtyTiles_;  // tile (tx, ty) at ty * tilesX_ + tx, ty from the bottom
     std::atomic<bool> anyDirty_{false};
+    std::function<void()> dirtyHook_;
     // Whether every pel is uniformRgb_, as after a fill of the whole canvas:
     // filling it again with that colour (Black does, every 20 ms) needs no
     // look at the pels.

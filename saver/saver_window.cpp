@@ -53,6 +53,10 @@ struct SaverRun {
     std::atomic<int> spriteX{0};
     std::atomic<int> spriteY{0};
     std::atomic<bool> spriteShown{false};
+    // The window, while it presents the canvas: told when the canvas turns
+    // dirty, so the presentation sleeps while nothing changes.
+    std::mutex presenterLock;
+    SaverWindow* presenter = nullptr;  // under presenterLock
 };
 
 namespace {
@@ -93,7 +97,9 @@ SaverWindow::SaverWindow(const AnimationEntry* entry, QWidget* mainWindow)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     presentTimer_.setInterval(PresentIntervalMs);
-    connect(&presentTimer_, &QTimer::timeout, this, [this] { present(); });
+    connect(&presentTimer_, &QTimer::timeout, this, [this] {
+        if (!present()) presentTimer_.stop();
+    });
 }
 
 SaverWindow::~SaverWindow() {
@@ -125,6 +131,13 @@ void SaverWindow::openSaver() {
     }
 
     run_ = std::make_shared<SaverRun>(whole_.width(), whole_.height(), DeepColour == 1);
+    run_->presenter = this;
+    run_->canvas.setDirtyHook([run = run_.get()] {
+        // On the animation's thread, with the canvas locked.
+        std::lock_guard<std::mutex> hold(run->presenterLock);
+        if (SaverWindow* window = run->presenter)
+            QMetaObject::invokeMethod(window, [window] { window->presentSoon(); }, Qt::QueuedConnection);
+    });
     if (entry != nullptr && entry->surface == SaverSurface::Desktop) {
         // Flying shows the main window's picture moving, not the window where
         // it stood: the picture of the screen is taken without it.
@@ -244,12 +257,16 @@ QRect SaverWindow::spriteRect() const {
     return widgetRect(run_->spriteX, run_->spriteY, mainWindowPicture_.width(), mainWindowPicture_.height());
 }
 
-void SaverWindow::present() {
-    if (!run_) return;
+void SaverWindow::presentSoon() {
+    if (!ended_ && !presentTimer_.isActive()) presentTimer_.start();
+}
+
+bool SaverWindow::present() {
+    if (!run_) return false;
     QRegion changed;
     {
         std::unique_lock<std::mutex> hold(run_->canvas.lock(), std::try_to_lock);
-        if (!hold.owns_lock()) return;  // the next turn
+        if (!hold.owns_lock()) return true;  // the next turn
         for (const PelRect& r : run_->canvas.takeDirty()) changed += widgetRect(r.x, r.y, r.cx, r.cy);
     }
     if (flying_ && mainWindow_ != nullptr && mainWindow_->windowTitle() != pictureTitle_) {
@@ -264,6 +281,9 @@ void SaverWindow::present() {
         }
     }
     if (!changed.isEmpty()) update(changed);
+    // Flying's picture follows the main window's title; everything else
+    // wakes the presentation through the canvas.
+    return flying_ || !changed.isEmpty();
 }
 
 void SaverWindow::paintEvent(QPaintEvent* e) {
@@ -315,13 +335,16 @@ bool SaverWindow::unlockPrompt() {
         // A menu of the entry field would open under the cover, unseen, and
         // hold the keys until Escape.
         for (QWidget* w : prompt.findChildren<QWidget*>()) w->setContextMenuPolicy(Qt::NoContextMenu);
-        QObject::connect(&presentTimer_, &QTimer::timeout, &prompt, [this, &prompt] {
+        QTimer showing;
+        showing.setInterval(PresentIntervalMs);
+        QObject::connect(&showing, &QTimer::timeout, &prompt, [this, &prompt, &showing] {
             // Once it shows, the prompt has the keyboard.
-            if (prompt.isVisible() && lock_ && prompt.property("quilloHasKeys").isNull()) {
-                prompt.setProperty("quilloHasKeys", true);
+            if (prompt.isVisible() && lock_) {
+                showing.stop();
                 lock_->passTo(&prompt);
             }
         });
+        showing.start();
         prompt.run();
         entry.assign(prompt.entry());
         if (lock_) lock_->takeBack();
@@ -375,6 +398,10 @@ void SaverWindow::endSaver() {
     if (ended_) return;
     ended_ = true;
     presentTimer_.stop();
+    if (run_) {
+        std::lock_guard<std::mutex> hold(run_->presenterLock);
+        run_->presenter = nullptr;
+    }
     if (run_ && animationStarted_) {
         {
             std::unique_lock<std::mutex> hold(run_->wakeLock);

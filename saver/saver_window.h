@@ -68,7 +68,9 @@ private:
     void moveOutOfActivateCorner();
     void endSaver();
     void startAnimation();
-    void present();
+    // Presents what changed; false once nothing changes any more.
+    bool present();
+    void presentSoon();
     void refreshMainWindowPicture();
     QRect spriteRect() const;
     QRect widgetRect(int x, int y, int cx, int cy) const;
