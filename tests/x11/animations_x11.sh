@@ -77,8 +77,10 @@ red_pixels() {  # PNG CROP
 }
 
 case_desktop() {
-    settings language=0 saverEnabled.1=0 "saverEnabled.$number=1" torchSize=48 mainWindowPos.x=20 mainWindowPos.y=20 \
-        saverIdleMinutes=30 activateCornerOn=0 blockCornerOn=0
+    # Puzzle in cells of 60: a random size of 4 would draw its grid over 44 %
+    # of the picture.
+    settings language=0 saverEnabled.1=0 "saverEnabled.$number=1" torchSize=48 puzzlePartSize=6 \
+        mainWindowPos.x=20 mainWindowPos.y=20 saverIdleMinutes=30 activateCornerOn=0 blockCornerOn=0
     # A grid on the root: the picture shows everywhere, not only on the
     # red window.
     x xsetroot -mod 16 16 -fg '#e02020' -bg '#2050c0'
