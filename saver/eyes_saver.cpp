@@ -11,6 +11,7 @@
 
 #include "core/random.h"
 #include "saver/animation.h"
+#include "saver/bounce.h"
 #include "saver/palette.h"
 
 namespace quillo {
@@ -55,24 +56,7 @@ EyesState placeEyes(int count, int width, int height) {
 }
 
 void moveEyePair(EyePair& pair, int width, int height) {
-    pair.x += pair.dx;
-    pair.y += pair.dy;
-    if (pair.x < 20) {
-        pair.x = 20;
-        pair.dx = -pair.dx;
-    }
-    if (pair.y < 30) {
-        pair.y = 30;
-        pair.dy = -pair.dy;
-    }
-    if (pair.x > width - 20) {
-        pair.x = width - 20;
-        pair.dx = -pair.dx;
-    }
-    if (pair.y > height - 30) {
-        pair.y = height - 30;
-        pair.dy = -pair.dy;
-    }
+    moveAndBounce(pair.x, pair.y, pair.dx, pair.dy, {20, 30, width - 20, height - 30});
 }
 
 PupilCentres pupilCentres(const EyePair& pair, const EyePair& next) {

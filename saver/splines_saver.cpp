@@ -10,6 +10,7 @@
 
 #include "core/random.h"
 #include "saver/animation.h"
+#include "saver/bounce.h"
 #include "saver/colour_counter.h"
 #include "saver/palette.h"
 #include "saver/step_rates.h"
@@ -33,24 +34,7 @@ int SplinesColour = ColourCounterFirst;
 }  // namespace
 
 void moveSplinePoint(SplinePoint& point, int width, int height) {
-    point.x += point.vx;
-    point.y += point.vy;
-    if (point.x < 0) {
-        point.x = 0;
-        point.vx = -point.vx;
-    }
-    if (point.y < 0) {
-        point.y = 0;
-        point.vy = -point.vy;
-    }
-    if (point.x > width) {
-        point.x = width;
-        point.vx = -point.vx;
-    }
-    if (point.y > height) {
-        point.y = height;
-        point.vy = -point.vy;
-    }
+    moveAndBounce(point.x, point.y, point.vx, point.vy, {0, 0, width, height});
 }
 
 CurvePoint circlingPoint(double phase, int width, int height) {

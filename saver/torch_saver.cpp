@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "saver/animation.h"
+#include "saver/bounce.h"
 #include "saver/palette.h"
 #include "saver/step_rates.h"
 
@@ -53,24 +54,7 @@ public:
                                   width_);
             canvas.fill({cx_ + half + 1, y, right - cx_ - half, 1}, ClrBlack);
         }
-        cx_ += vx_;
-        cy_ += vy_;
-        if (cx_ < radius_) {
-            cx_ = radius_;
-            vx_ = -vx_;
-        }
-        if (cy_ < radius_) {
-            cy_ = radius_;
-            vy_ = -vy_;
-        }
-        if (cx_ > width_ - radius_) {
-            cx_ = width_ - radius_;
-            vx_ = -vx_;
-        }
-        if (cy_ > height_ - radius_) {
-            cy_ = height_ - radius_;
-            vy_ = -vy_;
-        }
+        moveAndBounce(cx_, cy_, vx_, vy_, {radius_, radius_, width_ - radius_, height_ - radius_});
         return TorchStep;
     }
 
