@@ -8,20 +8,12 @@
 
 #include "saver/canvas.h"
 #include "saver/palette.h"
+#include "tests/unit/saver_test_support.h"
 
 namespace quillo {
 namespace {
 
 constexpr std::uint32_t Red = 0xFF0000;
-
-// The pels that are not black, as (x, y).
-std::vector<std::pair<int, int>> litPels(const Canvas& canvas) {
-    std::vector<std::pair<int, int>> lit;
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            if (canvas.rgbAt(x, y) != 0) lit.emplace_back(x, y);
-    return lit;
-}
 
 TEST(Canvas, CountsFromTheLowerLeftAndKeepsRowsFromTheTop) {
     Canvas canvas(4, 3, false);

@@ -17,6 +17,7 @@
 #include "saver/clock_saver.h"
 #include "saver/colour_counter.h"
 #include "saver/palette.h"
+#include "tests/unit/saver_test_support.h"
 
 namespace quillo {
 namespace {
@@ -58,14 +59,6 @@ SaverContext contextWith(const Canvas& canvas, FakeText* text) {
             return TextMask{1, 1, 1, {1}};
         };
     return context;
-}
-
-std::vector<std::pair<int, int>> litPels(const Canvas& canvas) {
-    std::vector<std::pair<int, int>> lit;
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            if (canvas.rgbAt(x, y) != 0) lit.emplace_back(x, y);
-    return lit;
 }
 
 TEST(ClockSaver, IsRegisteredWithoutSettings) {

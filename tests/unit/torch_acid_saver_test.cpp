@@ -15,23 +15,10 @@
 #include "saver/canvas.h"
 #include "saver/palette.h"
 #include "saver/step_rates.h"
+#include "tests/unit/saver_test_support.h"
 
 namespace quillo {
 namespace {
-
-std::unique_ptr<Animation> make(int number) {
-    const AnimationEntry* entry = findAnimation(number);
-    EXPECT_NE(entry, nullptr) << number;
-    return entry != nullptr ? entry->make() : nullptr;
-}
-
-SaverContext contextFor(const Canvas& canvas) {
-    SaverContext context;
-    context.screenWidth = canvas.width();
-    context.screenHeight = canvas.height();
-    context.deepColour = canvas.deepColour();
-    return context;
-}
 
 // A desktop picture no pel of which is black, every pel different from its
 // neighbours.
