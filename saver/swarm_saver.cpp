@@ -158,20 +158,7 @@ int SwarmSaver::hunterColour(int k) const {
     return look_.multiColour ? BasicColours[static_cast<std::size_t>(1 + k % 15)] : look_.singleColour;
 }
 
-void SwarmSaver::steerHunted(SwarmMember& m, int k, int width, int height) {
-    if (look_.pictureMode && k == 0) {
-        // The leader runs clockwise round its ellipse, heading along it.
-        leaderPhase_ = leaderPhase_ + speed_ * 0.04;
-        m.x = std::sin(leaderPhase_) * 100.0 + width / 2;
-        m.y = std::cos(leaderPhase_) * 40.0 + LeaderCentreY;
-        // The phase grows on without end, so the heading is brought back
-        // into one turn however many turns it has gone (below two turns the
-        // same as subtracting 6.28318 once); the frame's range check then
-        // keeps it within -pi..pi like every other heading.
-        m.heading = leaderPhase_ + HalfPi;
-        if (m.heading > TwoPi) m.heading = std::fmod(m.heading, TwoPi);
-        return;
-    }
+void wanderHunted(SwarmMember& m, int width, int height) {
     m.heading = m.heading + (randomValue() % 3 - 1) * 0.125;
     if (m.x < 60) {
         m.x = 60;
@@ -192,19 +179,41 @@ void SwarmSaver::steerHunted(SwarmMember& m, int k, int width, int height) {
     if (randomValue() % 230 == 0) m.heading = newHeading();
 }
 
-void SwarmSaver::steerHunter(SwarmMember& m) const {
-    // The nearest hunted; the best distance is kept in whole pels, so a
-    // later one wins only when it is nearer than that whole number.
+int nearestHunted(double x, double y, std::span<const PelPoint> hunted) {
+    // The best distance is kept in whole pels, so a later one wins only when
+    // it is nearer than that whole number.
     int best = 9999;
     int target = 0;
-    for (int i = 0; i < hunted_; ++i) {
-        const PelPoint at = huntedAt_[static_cast<std::size_t>(i)];
-        const double d = std::sqrt((m.x - at.x) * (m.x - at.x) + (m.y - at.y) * (m.y - at.y));
+    for (std::size_t i = 0; i < hunted.size(); ++i) {
+        const PelPoint at = hunted[i];
+        const double d = std::sqrt((x - at.x) * (x - at.x) + (y - at.y) * (y - at.y));
         if (best > d) {
             best = static_cast<int>(d);
-            target = i;
+            target = static_cast<int>(i);
         }
     }
+    return target;
+}
+
+void SwarmSaver::steerHunted(SwarmMember& m, int k, int width, int height) {
+    if (look_.pictureMode && k == 0) {
+        // The leader runs clockwise round its ellipse, heading along it.
+        leaderPhase_ = leaderPhase_ + speed_ * 0.04;
+        m.x = std::sin(leaderPhase_) * 100.0 + width / 2;
+        m.y = std::cos(leaderPhase_) * 40.0 + LeaderCentreY;
+        // The phase grows on without end, so the heading is brought back
+        // into one turn however many turns it has gone (below two turns the
+        // same as subtracting 6.28318 once); the frame's range check then
+        // keeps it within -pi..pi like every other heading.
+        m.heading = leaderPhase_ + HalfPi;
+        if (m.heading > TwoPi) m.heading = std::fmod(m.heading, TwoPi);
+        return;
+    }
+    wanderHunted(m, width, height);
+}
+
+void SwarmSaver::steerHunter(SwarmMember& m) const {
+    const int target = nearestHunted(m.x, m.y, {huntedAt_.data(), static_cast<std::size_t>(hunted_)});
     const double a = swarmDirection(m.x, m.y, huntedAt_[static_cast<std::size_t>(target)]);
     // The shorter way round.
     const double t = speed_ * 0.07;

@@ -39,6 +39,16 @@ struct PelPoint {
 // with (x, y) gives 0, straight up.
 double swarmDirection(double x, double y, PelPoint target);
 
+// The index of the hunted a hunter at (x, y) steers for: the nearest, the
+// distance kept in whole pels, so a later one wins only when it is nearer
+// than that whole number and an earlier one stays on equal terms.
+int nearestHunted(double x, double y, std::span<const PelPoint> hunted);
+
+// A hunted's wandering after its move: a small random turn; past a margin of
+// 60 pels put back on it with a new heading, straight up or straight down;
+// and one chance in 230 of a new heading anywhere.
+void wanderHunted(SwarmMember& member, int width, int height);
+
 // The run's choices, made at its start in this order.
 struct SwarmLook {
     int singleColour = 0;

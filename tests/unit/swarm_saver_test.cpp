@@ -180,6 +180,66 @@ TEST(SwarmSaver, TheDirectionPointsAtTheTargetAndStraightUpWhenLevel) {
     }
 }
 
+TEST(SwarmSaver, AHunterSteersForTheNearestHuntedByWholePels) {
+    struct Case {
+        const char* shows;
+        std::vector<PelPoint> hunted;
+        int target;
+    };
+    // The hunter stands at (0, 0).
+    const Case cases[] = {
+        {"the only one", {{30, 40}}, 0},
+        {"a nearer later one wins", {{30, 40}, {6, 8}}, 1},
+        {"an earlier one stays on equal terms", {{6, 8}, {8, 6}}, 0},
+        // 10.77 is kept as 10, so 10.2 is not nearer; a real minimum would
+        // take the second.
+        {"a later one only a fraction nearer does not", {{10, 4}, {10, 2}}, 0},
+        {"a later one a whole pel nearer does", {{10, 4}, {9, 2}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(nearestHunted(0.0, 0.0, c.hunted), c.target);
+    }
+}
+
+TEST(SwarmSaver, AHuntedAtAMarginStandsOnItAndLeavesStraightUpOrDown) {
+    constexpr int W = 400, H = 300;
+    struct Case {
+        const char* shows;
+        double x, y;
+        double atX, atY;
+    };
+    const Case cases[] = {
+        {"left", 20.5, 150, 60, 150},  {"bottom", 200, -3, 200, 60},
+        {"right", 399, 150, 340, 150}, {"top", 200, 250.5, 200, 240},
+        {"a corner", 10, 290, 60, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::set<double> headings;
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            seedRandom(seed);
+            SwarmMember m{c.x, c.y, 0, 0, 1.0, 1.0};
+            wanderHunted(m, W, H);
+            EXPECT_EQ(m.x, c.atX);
+            EXPECT_EQ(m.y, c.atY);
+            headings.insert(m.heading);
+        }
+        EXPECT_EQ(headings, (std::set<double>{0.0, 3.14159}));
+    }
+    // In open space it only turns by an eighth of a radian or not at all,
+    // save for the one chance in 230.
+    std::set<double> turns;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        seedRandom(seed);
+        SwarmMember m{200, 150, 0, 0, 1.0, 1.0};
+        wanderHunted(m, W, H);
+        turns.insert(m.heading);
+    }
+    EXPECT_TRUE(turns.count(0.875) && turns.count(1.0) && turns.count(1.125));
+    for (double h : turns) EXPECT_TRUE(h == 0.875 || h == 1.0 || h == 1.125 || h == 0.0 || h == 3.14159) << h;
+}
+
 // The colour of member k's dash after a frame: the first pel of the dash.
 std::uint32_t dashColour(const Canvas& canvas, const SwarmMember& m) {
     return canvas.rgbAt(static_cast<int>(m.prevX), static_cast<int>(m.prevY));
