@@ -21,13 +21,6 @@
 namespace quillo {
 namespace {
 
-std::vector<int> drawn(unsigned seed, std::size_t count) {
-    seedRandom(seed);
-    std::vector<int> values(count);
-    for (int& v : values) v = randomValue();
-    return values;
-}
-
 TEST(SaverAnimations, TheFourAreRegistered) {
     struct Case {
         int number;

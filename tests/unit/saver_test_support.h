@@ -1,18 +1,29 @@
-// What the animations' tests share: an animation made from its registry
-// entry, the context a host gives it for a canvas, and the pels a canvas
-// shows lit.
+// What the animations' tests share: the generator's first values for a
+// seed, an animation made from its registry entry, the context a host gives
+// it for a canvas, and the pels a canvas shows lit.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "core/random.h"
 #include "saver/animation.h"
 #include "saver/canvas.h"
 
 namespace quillo {
+
+// The first `count` values the generator gives after seedRandom(seed), drawn
+// here (a case seeds again before the animation draws them).
+inline std::vector<int> drawn(unsigned seed, std::size_t count) {
+    seedRandom(seed);
+    std::vector<int> values(count);
+    for (int& v : values) v = randomValue();
+    return values;
+}
 
 inline std::unique_ptr<Animation> make(int number) {
     const AnimationEntry* entry = findAnimation(number);

@@ -18,19 +18,13 @@
 #include "saver/canvas.h"
 #include "saver/palette.h"
 #include "saver/run_block.h"
-#include "tests/unit/run_block_fixture.h"
 #include "saver/step_rates.h"
 #include "saver/swarm_saver.h"
+#include "tests/unit/run_block_fixture.h"
+#include "tests/unit/saver_test_support.h"
 
 namespace quillo {
 namespace {
-
-std::vector<int> drawn(unsigned seed, std::size_t count) {
-    seedRandom(seed);
-    std::vector<int> values(count);
-    for (int& v : values) v = randomValue();
-    return values;
-}
 
 // A seed whose first three values choose multiColour and pictureMode as
 // asked (the first value is the single colour).

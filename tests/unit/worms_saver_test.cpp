@@ -15,19 +15,13 @@
 #include "saver/canvas.h"
 #include "saver/palette.h"
 #include "saver/run_block.h"
-#include "tests/unit/run_block_fixture.h"
 #include "saver/step_rates.h"
 #include "saver/worms_saver.h"
+#include "tests/unit/run_block_fixture.h"
+#include "tests/unit/saver_test_support.h"
 
 namespace quillo {
 namespace {
-
-std::vector<int> drawn(unsigned seed, std::size_t count) {
-    seedRandom(seed);
-    std::vector<int> values(count);
-    for (int& v : values) v = randomValue();
-    return values;
-}
 
 // The first seed whose first `count` values of the generator suit `wanted`.
 unsigned seedWhere(std::size_t count, const std::function<bool(const std::vector<int>&)>& wanted) {
