@@ -84,6 +84,18 @@ void animate(std::shared_ptr<SaverRun> run) {
     run->done.notify_all();
 }
 
+// The glyphs of the window's font, drawn once per font rather than at every
+// start of the saver (on the GUI thread only).
+std::function<TextMask(const std::string&)> textMaskerFor(const QFont& font) {
+    static QString drawnFor;
+    static std::function<TextMask(const std::string&)> masker;
+    if (!masker || font.key() != drawnFor) {
+        masker = makeTextMasker(font);
+        drawnFor = font.key();
+    }
+    return masker;
+}
+
 // The frame's place on the whole screen.
 QRect frameOf(const QWidget* window) { return window->frameGeometry(); }
 
@@ -177,7 +189,7 @@ void SaverWindow::openSaver() {
             showMessage(Owner(), pick(title, AppSettings.language), pick(text, AppSettings.language),
                         MessageButton::Ok);
         };
-        c.textMask = makeTextMasker(font());
+        c.textMask = textMaskerFor(font());
         c.stopRequested = [weak] {
             auto run = weak.lock();
             return !run || run->stop.load();
