@@ -5,7 +5,7 @@
 
 #include "core/settings.h"
 #include "platform/screen.h"
-#include "platform/screen_lock.h"
+#include "platform/x11_screen.h"
 #include "saver/animation.h"
 #include "saver/saver_choice.h"
 #include "saver/saver_state.h"

@@ -6,9 +6,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
@@ -22,10 +19,11 @@
 #include "core/message.h"
 #include "core/password.h"
 #include "dialogs/password_dialog.h"
+#include "platform/lock_process.h"
 #include "platform/message_box.h"
 #include "platform/modal_gate.h"
 #include "platform/screen.h"
-#include "platform/screen_lock.h"
+#include "platform/x11_screen.h"
 #include "saver/animation.h"
 #include "saver/saver_choice.h"
 #include "saver/saver_state.h"
@@ -61,7 +59,9 @@ struct SaverRun {
 
 namespace {
 
-constexpr Text SaverWindowTitle{"Quillo! - Screen Saver", "Quillo! - Screen Saver"};
+// The picture's window, inside the lock's cover (which has the template's
+// title "Quillo! - Screen Saver").
+constexpr Text SaverWindowTitle{"Quillo! - Screen Saver picture", "Quillo! - Screen Saver picture"};
 
 // The presentation's pace: the display's.
 constexpr int PresentIntervalMs = 16;
@@ -106,8 +106,12 @@ SaverWindow::SaverWindow(const AnimationEntry* entry, QWidget* mainWindow)
     setWindowTitle(QString::fromUtf8(pick(SaverWindowTitle, AppSettings.language)));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // Inside the cover: no frame, nothing for a window manager, no focus (the
+    // lock holds the keyboard and the pointer).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    setCursor(Qt::BlankCursor);
     presentTimer_.setInterval(PresentIntervalMs);
     connect(&presentTimer_, &QTimer::timeout, this, [this] {
         if (!present()) presentTimer_.stop();
@@ -201,26 +205,56 @@ void SaverWindow::openSaver() {
         run_->spriteShown = mainWindowHidden_;
     }
 
-    prepareCoverWindow(this);
-    setGeometry(whole_);
-    // Newest of the program's modal windows: a dialog left open under it does
-    // not keep the keys from it. Dialogs that would open while it is up wait.
+    // The lock: it covers the screen and holds the input; the picture comes
+    // into its cover once it is up.
+    LockStart start;
+    start.language = AppSettings.language;
+    start.desktop = entry != nullptr && entry->surface == SaverSurface::Desktop;
+    start.password = AppSettings.passwordEnabled == 1;
+    start.stored = AppSettings.password;
+    lock_ = startLock(start);
+    if (!lock_) {
+        std::fprintf(stderr, "Quillo!: without its lock the screen saver does not start\n");
+        endSaver();
+        return;
+    }
+    connect(lock_.get(), &LockLink::ready, this, [this](quintptr stage) { showInCover(stage); });
+    connect(lock_.get(), &LockLink::prompt, this, [this] {
+        PasswordDialogMode = PasswordModeUnlock;
+        parked_ = SaverState.load();
+        SaverState = SaverUnlockPrompt;
+        moveOutOfActivateCorner();
+    });
+    connect(lock_.get(), &LockLink::resume, this, [this] {
+        PasswordDialogMode = PasswordModeNew;
+        if (SaverState.load() == SaverUnlockPrompt) SaverState = parked_;
+    });
+    connect(lock_.get(), &LockLink::ended, this, [this] {
+        PasswordDialogMode = PasswordModeNew;
+        moveOutOfActivateCorner();
+        endSaver();
+    });
+    connect(lock_.get(), &LockLink::died, this, [this] {
+        std::fprintf(stderr, "Quillo!: the screen lock ended unexpectedly; the screen saver has ended\n");
+        PasswordDialogMode = PasswordModeNew;
+        endSaver();
+    });
+    // Newest of the program's modal windows: dialogs that would open while it
+    // is up wait.
     setWindowModality(Qt::ApplicationModal);
     closeModalGate();
-    lastPointer_ = QCursor::pos();
-    show();
-    raise();
-    activateWindow();
-    setFocus();
-    lock_ = std::make_unique<ScreenLock>(this);
-    connect(lock_.get(), &ScreenLock::screenChanged, this, [this](const QRect& area) {
-        // The animation keeps its canvas; the new room stays black.
-        whole_ = area;
-        setGeometry(area);
-        update();
-    });
     PasswordDialogMode = PasswordModeNew;
     run_->stop = false;
+}
+
+void SaverWindow::showInCover(quintptr stage) {
+    if (ended_ || stage_ != nullptr) return;
+    stage_ = QWindow::fromWinId(static_cast<WId>(stage));
+    if (stage_ == nullptr) return;
+    winId();
+    windowHandle()->setParent(stage_);
+    setGeometry(0, 0, whole_.width(), whole_.height());
+    show();
     // The animation starts once the window has shown the canvas as it
     // starts (a desktop saver's picture), so its first steps cannot keep the
     // first paint from the canvas and flash the cover black; at the latest
@@ -329,77 +363,15 @@ void SaverWindow::paintEvent(QPaintEvent* e) {
 
 void SaverWindow::moveOutOfActivateCorner() {
     const PointerPel at = pointerPel();
-    if (at.x == AppSettings.activateCornerX && at.y == AppSettings.activateCornerY) {
+    if (at.x == AppSettings.activateCornerX && at.y == AppSettings.activateCornerY)
         movePointerTo({ScreenWidth - 20, 20});
-        lastPointer_ = QCursor::pos();
-    }
 }
-
-bool SaverWindow::unlockPrompt() {
-    PasswordDialogMode = PasswordModeUnlock;
-    const std::uint16_t parked = SaverState.load();
-    SaverState = SaverUnlockPrompt;
-    SecretText entry;
-    {
-        PasswordDialog prompt(this);
-        letThroughModalGate(&prompt);
-        preparePromptWindow(&prompt);
-        // A menu of the entry field would open under the cover, unseen, and
-        // hold the keys until Escape.
-        for (QWidget* w : prompt.findChildren<QWidget*>()) w->setContextMenuPolicy(Qt::NoContextMenu);
-        QTimer showing;
-        showing.setInterval(PresentIntervalMs);
-        QObject::connect(&showing, &QTimer::timeout, &prompt, [this, &prompt, &showing] {
-            // Once it shows, the prompt has the keyboard.
-            if (prompt.isVisible() && lock_) {
-                showing.stop();
-                lock_->passTo(&prompt);
-            }
-        });
-        showing.start();
-        prompt.run();
-        entry.assign(prompt.entry());
-        if (lock_) lock_->takeBack();
-    }
-    PasswordDialogMode = PasswordModeNew;
-    SaverState = parked;
-    if (ended_) return false;  // the program ended meanwhile
-    activateWindow();
-    setFocus();
-    lastPointer_ = QCursor::pos();
-    return passwordMatches(AppSettings, entry.view());
-}
-
-void SaverWindow::keyPressEvent(QKeyEvent* e) {
-    if (ended_ || PasswordDialogMode == PasswordModeUnlock) return;
-    // Only a key that gives a character; Shift, Ctrl, Alt, arrows and
-    // function keys alone do not.
-    if (e->text().isEmpty()) return;
-    if (AppSettings.passwordEnabled == 1 && !unlockPrompt()) return;
-    moveOutOfActivateCorner();
-    endSaver();
-}
-
-void SaverWindow::keyReleaseEvent(QKeyEvent*) {}
 
 void SaverWindow::activity() {
     const std::uint16_t state = SaverState.load();
-    if (ended_ || state == SaverNone || state == SaverUnlockPrompt) return;
-    moveOutOfActivateCorner();
-    if (AppSettings.passwordEnabled == 1 && !unlockPrompt()) return;
-    endSaver();
+    if (ended_ || state == SaverNone || state == SaverUnlockPrompt || !lock_) return;
+    lock_->tell("activity");
 }
-
-void SaverWindow::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint pos = e->globalPosition().toPoint();
-    if (pos == lastPointer_) return;
-    lastPointer_ = pos;
-    activity();
-}
-
-// A click without movement does not end the saver, and reaches nothing.
-void SaverWindow::mousePressEvent(QMouseEvent*) {}
-void SaverWindow::mouseReleaseEvent(QMouseEvent*) {}
 
 // Nothing closes the saver but its end.
 void SaverWindow::closeEvent(QCloseEvent* e) {
@@ -438,13 +410,19 @@ void SaverWindow::endSaver() {
             }
         }
     }
-    lock_.reset();
+    if (lock_) {
+        // Over here: the lock ends too unless a password keeps it.
+        lock_->tell("quit");
+        // It may be telling of its end right now.
+        lock_.release()->deleteLater();
+    }
     SaverState = SaverNone;
     openModalGate();
     hide();
     // Gone from the screen at once, not only once the modal call returns:
     // an alert that waited for the lock may hold that call meanwhile.
     destroy();
+    delete stage_.data();
     if (mainWindowHidden_ && mainWindow_ != nullptr) {
         mainWindowHidden_ = false;
         mainWindow_->show();

@@ -1,13 +1,17 @@
-// The saver window (template 1400): the cover over every monitor that shows
-// the running animation, takes every key and pointer event while it is up,
-// asks for the password where one is set, and ends the saver.
+// The saver window (template 1400): the running animation's picture. The
+// cover over every monitor, the keyboard and the pointer, the password and
+// the decision that the saver is over belong to the lock, a process of its
+// own; the window shows the picture inside the lock's cover and ends the
+// saver when the lock says so, or when the lock has gone.
 #pragma once
 
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <thread>
 
@@ -15,7 +19,7 @@
 
 namespace quillo {
 
-class ScreenLock;
+class LockLink;
 struct AnimationEntry;
 struct SaverRun;
 
@@ -41,12 +45,16 @@ public:
     SaverWindow(const AnimationEntry* entry, QWidget* mainWindow);
     ~SaverWindow() override;
 
-    // Covers the screen, locks it and starts the animation's thread.
+    // Starts the lock; once its cover is up, shows the picture in it and
+    // starts the animation's thread.
     void openSaver();
-    // The activity path: pointer movement seen here or by the activity
-    // monitor. Ignored while no saver runs or the unlock prompt is open.
+    // Input the activity monitor saw: the lock ends a saver without a
+    // password on it. Ignored while no saver runs or the unlock prompt is
+    // open.
     void activity();
-    // Ends at once, without the password: the program is ending.
+    // The program is ending: the saver ends at once here. The lock goes with
+    // it where no password is set; a locked screen stays locked until the
+    // password is typed.
     void endWithProgram();
 
     bool ended() const { return ended_; }
@@ -56,15 +64,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    bool unlockPrompt();
+    void showInCover(quintptr stage);
     void moveOutOfActivateCorner();
     void endSaver();
     void startAnimation();
@@ -79,10 +82,11 @@ private:
     QWidget* mainWindow_;
     std::shared_ptr<SaverRun> run_;
     std::thread thread_;
-    std::unique_ptr<ScreenLock> lock_;
+    std::unique_ptr<LockLink> lock_;
+    QPointer<QWindow> stage_;    // the lock's window the picture shows in
+    std::uint16_t parked_ = 0;   // the saver's number while the prompt is up
     QTimer presentTimer_;
     QRect whole_;                // the whole screen, the window system's coordinates
-    QPoint lastPointer_;
     bool flying_ = false;
     bool mainWindowHidden_ = false;
     QPixmap mainWindowPicture_;

@@ -231,17 +231,18 @@ case_pointer() {
     expect_ended "one pel of movement"
 }
 
-# Types TEXT into the prompt, which must come up at the key before it.
-answer_prompt() {  # FIRST_KEY TEXT
-    x xdotool key "$1"
-    wait_window "$prompt_title" 3 >/dev/null || fail "the key $1 brought no password prompt"
+# Types PASSWORD: its first character brings up the prompt and is the
+# entry's first, the rest goes into the prompt.
+answer_prompt() {  # PASSWORD
+    x xdotool key "${1:0:1}"
+    wait_window "$prompt_title" 3 >/dev/null || fail "the key ${1:0:1} brought no password prompt"
     local prompt
     prompt=$(find_window "$prompt_title")
     sleep 0.3
     [[ $(x "$key_logger" stack | tail -n1 | cut -d' ' -f1) == $(top_level_of "$prompt") ]] ||
         fail "the prompt is not above the cover"
     [[ -n $(find_cover) ]] || fail "the cover went away under the prompt"
-    x xdotool type --delay 60 "$2"
+    x xdotool type --delay 60 "${1:1}"
     x xdotool key Return
     wait_gone "$prompt_title" || fail "Return did not close the prompt"
 }
@@ -264,7 +265,7 @@ case_password() {
     wait_gone "$prompt_title" || fail "Return did not close the prompt"
     expect_running "a wrong password"
     check_cover
-    answer_prompt y geheim
+    answer_prompt geheim
     expect_ended "the right password"
 }
 
@@ -310,12 +311,12 @@ case_locked() {
     all_black "$shots/$test_name-raised.png" 320x200+700+100 || fail "the logger's window shows through the cover"
     x xdotool mousemove 860 200 click 1
     # Typed text goes to the saver and its prompt.
-    answer_prompt s ecret
+    answer_prompt secret
     expect_running "a wrong password"
     kill -USR1 "$logger_pid"
     sleep 0.5
     check_cover
-    answer_prompt z geheim
+    answer_prompt geheim
     expect_ended "the right password"
     logger_kept_out
 }
@@ -324,12 +325,12 @@ case_locked() {
 # still goes to the prompt.
 case_locked_prompt() {
     lock_with_logger
-    x xdotool key z
-    wait_window "$prompt_title" 3 >/dev/null || fail "the key z brought no password prompt"
+    x xdotool key g
+    wait_window "$prompt_title" 3 >/dev/null || fail "the key g brought no password prompt"
     kill -USR1 "$logger_pid"
     sleep 0.5
     [[ -n $(find_window "$prompt_title") ]] || fail "the prompt went when the logger came forward"
-    x xdotool type --delay 60 geheim
+    x xdotool type --delay 60 eheim
     x xdotool key Return
     expect_ended "the password typed after another program took the input focus"
     logger_kept_out
