@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <chrono>
+
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -56,14 +58,35 @@ MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this)
     makeRoomForTitle("Donnerstag, 28.12.2026 - 00:00:00");
     // Its expiry may open the saver, a modal window: from the event loop, so
     // that the clock keeps ticking above it.
+    // The idle period is measured on the monotonic clock: the timer only
+    // wakes the window to look.
+    idle_.setTimerType(Qt::PreciseTimer);
+    idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] {
+        const std::int64_t now = monotonicMs();
+        if (idleWaitMs(now, idleEnd_) > 0) {
+            idle_.start(idleWaitMs(now, idleEnd_));
+            return;
+        }
+        // The next period follows on from this one, as a repeating timer's
+        // would, unless input restarts it.
+        idleEnd_ += idlePeriodMs(AppSettings.saverIdleMinutes);
+        if (idleEnd_ <= now) idleEnd_ = now + idlePeriodMs(AppSettings.saverIdleMinutes);
+        idle_.start(idleWaitMs(now, idleEnd_));
         QMetaObject::invokeMethod(this, [this] { idleTimerExpired(); }, Qt::QueuedConnection);
     });
 }
 
+std::int64_t MainWindow::monotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void MainWindow::restartIdleTimer() {
     if (ending_ || SaverState.load() != SaverNone || AppSettings.saverIdleMinutes == 0) return;
-    idle_.start(static_cast<int>(AppSettings.saverIdleMinutes) * 60 * 1000);
+    const std::int64_t now = monotonicMs();
+    idleEnd_ = now + idlePeriodMs(AppSettings.saverIdleMinutes);
+    idle_.start(idleWaitMs(now, idleEnd_));
 }
 
 void MainWindow::idleTimerExpired() {

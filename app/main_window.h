@@ -62,6 +62,8 @@ private:
 
     QTimer clock_;
     QTimer idle_;
+    std::int64_t idleEnd_ = 0;  // the idle period's end, monotonicMs()
+    static std::int64_t monotonicMs();
     ActivityMonitor monitor_;
     int period_ = 1;
     DueCheckState dueCheck_;

@@ -1,5 +1,7 @@
 #include "platform/lock_process.h"
 
+#include "lock/lock_rules.h"
+
 #include <QSocketNotifier>
 #include <fcntl.h>
 #include <signal.h>
@@ -140,15 +142,8 @@ std::unique_ptr<LockLink> startProcess(const LockStart& start) {
     }
     auto link = std::make_unique<ProcessLink>(ends[0], pid);
     // The stored form only, never the clear text.
-    std::string first = "nopassword";
-    if (start.password) {
-        static constexpr char digits[] = "0123456789abcdef";
-        first = "password ";
-        for (const std::uint8_t b : start.stored) {
-            first += digits[b >> 4];
-            first += digits[b & 15];
-        }
-    }
+    const std::string first =
+        start.password ? lock::passwordLine(start.stored.data(), start.stored.size()) : std::string("nopassword");
     link->tell(first.c_str());
     return link;
 }

@@ -38,3 +38,31 @@ TEST(IdleStart, BlockCornerRunningSaverAndFullScreenProgram) {
 
 }  // namespace
 }  // namespace quillo
+
+namespace quillo {
+
+// The period in milliseconds, and what the timer waits for: never past the
+// end, never less than what is left, within what a timer holds.
+TEST(IdleStart, PeriodAndWaitHoldEveryNumberOfMinutes) {
+    EXPECT_EQ(idlePeriodMs(1), 60000);
+    EXPECT_EQ(idlePeriodMs(35792), 2147520000);  // past a 32-bit count of milliseconds
+    EXPECT_EQ(idlePeriodMs(65535), 3932100000);
+    struct Case {
+        const char* shows;
+        std::int64_t now, end;
+        int wait;
+    };
+    const Case cases[] = {
+        {"a whole minute", 0, 60000, 60000},
+        {"woken early: waits for the rest", 59700, 60000, 300},
+        {"the end itself", 60000, 60000, 0},
+        {"past the end", 60010, 60000, 0},
+        {"45 days: at most what a timer holds, then again", 0, idlePeriodMs(65535), static_cast<int>(MaxIdleWaitMs)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(idleWaitMs(c.now, c.end), c.wait);
+    }
+}
+
+}  // namespace quillo
