@@ -248,12 +248,15 @@ void SaverWindow::openSaver() {
 }
 
 void SaverWindow::showInCover(quintptr stage) {
-    if (ended_ || stage_ != nullptr) return;
-    stage_ = QWindow::fromWinId(static_cast<WId>(stage));
-    if (stage_ == nullptr) return;
+    if (ended_ || shown_) return;
+    shown_ = true;
+    // Where the lock's window cannot be had (a platform without foreign
+    // windows), the picture shows on its own, under the cover, which keeps
+    // itself above every window.
+    if (stage != 0) stage_ = QWindow::fromWinId(static_cast<WId>(stage));
     winId();
-    windowHandle()->setParent(stage_);
-    setGeometry(0, 0, whole_.width(), whole_.height());
+    if (stage_ != nullptr) windowHandle()->setParent(stage_);
+    setGeometry(stage_ != nullptr ? QRect(0, 0, whole_.width(), whole_.height()) : whole_);
     show();
     // The animation starts once the window has shown the canvas as it
     // starts (a desktop saver's picture), so its first steps cannot keep the

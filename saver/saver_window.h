@@ -93,6 +93,7 @@ private:
     QString pictureTitle_;
     QRect shownSprite_;
     bool ended_ = false;
+    bool shown_ = false;
     bool animationStarted_ = false;
 };
 

@@ -1,17 +1,22 @@
-// The saver window as the user meets it: which keys and which pointer
-// events end it, the unlock prompt, an animation that does not stop, the
-// windows that would open under it, and the settings an animation gets.
+// The saver window as the lock drives it: the lock's end, its prompt and its
+// death, what the window tells the lock, an animation that does not stop,
+// the windows that would open under it, and the settings an animation gets.
+// A fake lock stands in for the lock's process.
 #include <QApplication>
+#include <QPointer>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/password.h"
 #include "dialogs/password_dialog.h"
 #include "gui_support.h"
+#include "platform/lock_process.h"
 #include "platform/message_box.h"
 #include "platform/modal_gate.h"
 #include "resources/templates_setup.h"
@@ -69,11 +74,32 @@ const AnimationEntry ProbeEntry{
     .make = [] { return std::make_unique<ProbeAnimation>(); },
 };
 
+// The lock's process as the window sees it: what it was told, and the lines
+// it says, at the test's word.
+class FakeLock final : public LockLink {
+public:
+    void tell(const char* line) override { told.emplace_back(line); }
+    void say(void (LockLink::*line)()) { (this->*line)(); }
+    std::vector<std::string> told;
+};
+QPointer<FakeLock> fakeLock;
+LockStart lockStarted;
+bool lockStarts = true;
+
 // Runs the probe's saver modally, as the host does, with `act` at its first
 // turn; returns once the saver has ended (or `act` failed: then it is ended).
+// The lock's cover is up at once.
 template <class Act>
 void runProbeSaver(Act act) {
     SaverState = 1;
+    setLockStarter([](const LockStart& start) -> std::unique_ptr<LockLink> {
+        lockStarted = start;
+        if (!lockStarts) return nullptr;
+        auto lock = std::make_unique<FakeLock>();
+        fakeLock = lock.get();
+        QTimer::singleShot(0, lock.get(), [l = lock.get()] { emit l->ready(0); });
+        return lock;
+    });
     SaverWindow window(&ProbeEntry, nullptr);
     QEventLoop loop;
     QObject::connect(&window, &SaverWindow::saverEnded, &loop, &QEventLoop::quit);
@@ -89,6 +115,7 @@ void runProbeSaver(Act act) {
         if (QTest::currentTestFailed() && !window.ended()) window.endWithProgram();
     });
     if (!window.ended()) loop.exec();
+    setLockStarter({});
 }
 
 bool waitForStep() {
@@ -117,57 +144,90 @@ private slots:
         QVERIFY(!modalGateClosed());
     }
 
-    void aCharacterKeyEndsItAModifierOrReleaseDoesNot() {
+    void theLockSaysWhenItIsOver() {
+        AppSettings.language = 1;
         runProbeSaver([](SaverWindow& w) {
-            for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Left, Qt::Key_F5}) {
-                QTest::keyPress(&w, key);
-                QTest::keyRelease(&w, key);
-                QVERIFY2(!w.ended(), "a key without a character");
-            }
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
-            QApplication::sendEvent(&w, &release);
-            QVERIFY2(!w.ended(), "a key release");
-            QTest::keyClick(&w, Qt::Key_A);
+            QVERIFY(!w.ended());
+            fakeLock->say(&LockLink::locked);
+            QVERIFY(!w.ended());
+            fakeLock->say(&LockLink::ended);
             QVERIFY(w.ended());
         });
         QVERIFY(probe_.starts == 1 && probe_.ends == 1);
+        // The lock got the language, and the kind of surface.
+        QCOMPARE(lockStarted.language, 1);
+        QVERIFY(!lockStarted.desktop);
+        QVERIFY(!lockStarted.password);
     }
 
-    void movementEndsItAClickInPlaceDoesNot() {
-        runProbeSaver([](SaverWindow& w) {
-            const QPoint here = w.mapFromGlobal(QCursor::pos());
-            QTest::mouseClick(&w, Qt::LeftButton, {}, here);
-            QVERIFY2(!w.ended(), "a click without movement");
-            QMouseEvent move(QEvent::MouseMove, QPointF(here + QPoint(1, 0)), QPointF(w.mapToGlobal(here + QPoint(1, 0))),
-                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&w, &move);
-            QVERIFY(w.ended());
-        });
-    }
-
-    void aWrongPasswordKeepsItTheRightOneEndsIt() {
+    // While the lock's prompt is up the saver's number is parked, as the
+    // password dialog's unlock mode is.
+    void thePromptParksTheSaverWrongPasswordsResumeIt() {
         QVERIFY(setPassword(AppSettings, "geheim"));
         AppSettings.passwordEnabled = 1;
-        int prompts = 0;
-        runProbeSaver([&prompts](SaverWindow& w) {
-            const auto answer = [&prompts](const char* text) {
-                onModal<PasswordDialog>([&prompts, text](PasswordDialog& d) {
-                    ++prompts;
-                    QCOMPARE(SaverState.load(), SaverUnlockPrompt);
-                    QCOMPARE(PasswordDialogMode, PasswordModeUnlock);
-                    typeInto(d, IdPasswordEntry, text);
-                    click(d, DidOk);
-                });
-            };
-            answer("falsch");
-            QTest::keyClick(&w, Qt::Key_X);
-            QVERIFY2(!w.ended(), "a wrong password");
-            QCOMPARE(SaverState.load(), std::uint16_t{1});
-            answer("geheim");
-            QTest::keyClick(&w, Qt::Key_X);
+        runProbeSaver([](SaverWindow& w) {
+            for (int round = 0; round < 2; ++round) {
+                fakeLock->say(&LockLink::prompt);
+                QCOMPARE(SaverState.load(), SaverUnlockPrompt);
+                QCOMPARE(PasswordDialogMode, PasswordModeUnlock);
+                // The monitor's input is not the lock's business meanwhile.
+                w.activity();
+                QVERIFY(fakeLock->told.empty());
+                fakeLock->say(&LockLink::resume);
+                QVERIFY2(!w.ended(), "a wrong password");
+                QCOMPARE(SaverState.load(), std::uint16_t{1});
+                QCOMPARE(PasswordDialogMode, PasswordModeNew);
+            }
+            fakeLock->say(&LockLink::prompt);
+            fakeLock->say(&LockLink::ended);
             QVERIFY(w.ended());
+            QCOMPARE(PasswordDialogMode, PasswordModeNew);
         });
-        QCOMPARE(prompts, 2);
+        // The lock got the stored form, not the text.
+        QVERIFY(lockStarted.password);
+        QVERIFY(lockStarted.stored == AppSettings.password);
+    }
+
+    // The monitor's input goes to the lock, which decides; the program's end
+    // tells the lock so.
+    void activityAndTheProgramsEndAreToldToTheLock() {
+        runProbeSaver([](SaverWindow& w) {
+            w.activity();
+            QCOMPARE(fakeLock->told, std::vector<std::string>{"activity"});
+            QVERIFY(!w.ended());
+            QPointer<FakeLock> lock = fakeLock;
+            w.endWithProgram();
+            QVERIFY(w.ended());
+            QVERIFY(lock != nullptr);
+            QCOMPARE(lock->told.back(), std::string("quit"));
+        });
+    }
+
+    // A lock that goes without saying so ends the saver.
+    void theLocksDeathEndsTheSaver() {
+        runProbeSaver([](SaverWindow& w) {
+            fakeLock->say(&LockLink::died);
+            QVERIFY(w.ended());
+            QCOMPARE(SaverState.load(), SaverNone);
+        });
+        QTRY_COMPARE(probe_.ends.load(), 1);
+    }
+
+    // Without its lock no saver comes.
+    void noLockNoSaver() {
+        lockStarts = false;
+        bool ended = false;
+        SaverState = 1;
+        setLockStarter([](const LockStart&) -> std::unique_ptr<LockLink> { return nullptr; });
+        {
+            SaverWindow window(&ProbeEntry, nullptr);
+            window.openSaver();
+            ended = window.ended();
+        }
+        setLockStarter({});
+        lockStarts = true;
+        QVERIFY(ended);
+        QCOMPARE(probe_.starts.load(), 0);
     }
 
     // The stop is seen only when the step returns; the saver does not wait
@@ -176,7 +236,7 @@ private slots:
         probe_.hold = true;
         runProbeSaver([this](SaverWindow& w) {
             QVERIFY(waitForStep());
-            QTest::keyClick(&w, Qt::Key_A);
+            fakeLock->say(&LockLink::ended);
             QVERIFY(w.ended());
             QCOMPARE(SaverState.load(), SaverNone);
             QCOMPARE(probe_.ends.load(), 0);  // still inside its step
@@ -209,7 +269,7 @@ private slots:
                     box->accept();
                 });
                 poll->start(5);
-                QTest::keyClick(&w, Qt::Key_A);
+                fakeLock->say(&LockLink::ended);
             });
         });
         QVERIFY(!shownWhileLocked);
@@ -222,30 +282,10 @@ private slots:
     void settingsOutsideTheirRangesAreClamped() {
         AppSettings.wormCount = 60000;
         AppSettings.wormThickLines = 7;
-        runProbeSaver([](SaverWindow& w) { QTest::keyClick(&w, Qt::Key_A); });
+        runProbeSaver([](SaverWindow&) { fakeLock->say(&LockLink::ended); });
         QCOMPARE(probe_.wormCountSeen.load(), std::uint16_t{300});
         QCOMPARE(probe_.thickSeen.load(), std::uint32_t{1});
         QCOMPARE(AppSettings.wormCount, std::uint16_t{60000});
-    }
-
-    // The saver comes up over a dialog left open (its idle time ran out with
-    // the event list open): the keys reach the saver, not the dialog.
-    void aDialogLeftOpenDoesNotKeepTheKeysFromIt() {
-        QDialog open;
-        open.setWindowModality(Qt::ApplicationModal);
-        bool ended = false;
-        QTimer::singleShot(0, &open, [&] {
-            runProbeSaver([&ended](SaverWindow& w) {
-                QWindow* cover = w.windowHandle();
-                QVERIFY(cover != nullptr);
-                QTest::keyClick(cover, Qt::Key_A);
-                ended = w.ended();
-                QVERIFY(ended);
-            });
-            open.reject();
-        });
-        open.exec();
-        QVERIFY(ended);
     }
 
     void commandsStartOnlyTheAnimationsTheProgramHas() {

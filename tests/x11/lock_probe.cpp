@@ -1,13 +1,21 @@
-// The screen lock under test, and the other clients its tests need.
+// The other clients the lock's tests need, and what the saver asks the X
+// server about the screen.
 //
-//   lock_probe cover [--other]   a magenta cover over the whole screen, locked;
-//                                commands on standard input (below), reports
-//                                on standard output, one line each
 //   lock_probe window NAME [W H [override]]
 //                                a plain window of another program (not
 //                                managed with "override"); prints
 //                                "window ID", then "key CODE" and "button N"
 //                                for every key and button it receives
+//   lock_probe raiser NAME PERIOD_MS
+//                                a window that maps itself raised and raises
+//                                itself again at once, then every PERIOD_MS
+//                                (0: only that once); prints "window ID"
+//   lock_probe ontop WINDOW SECONDS
+//                                looks every 10 ms whether the top-level window
+//                                holding WINDOW is the top of the stack and
+//                                prints "longest MS looks N off M": the longest
+//                                time it was not, how often it looked, how
+//                                often it was not
 //   lock_probe grab keyboard|pointer [SECONDS]
 //                                grabs on the root and prints the server's
 //                                answer; holds a grab it got SECONDS long
@@ -17,136 +25,24 @@
 //                                (with "own" while a window of its own
 //                                covers the screen and has the focus)
 //   lock_probe snapshot FILE     writes screenSnapshot() as PNG
-//
-// Commands of the cover: "prompt" opens a prompt (a dialog with a line edit,
-// Enter closes it) above the cover and passes the keyboard to it; "other"
-// shows and activates the probe's other window (as a window of the program
-// that comes up while the saver runs; "x" is a shortcut of it); "hide" and
-// "show" the cover; "busy N" keeps the GUI thread busy N seconds; "quit".
-// Reports: "cover ID", "locked 0|1", "screen WxH", "cover-key TEXT",
-// "cover-motion X Y", "cover-button N", "other-key TEXT", "other-shortcut",
-// "prompt ID", "prompt-text TEXT".
 #include <QApplication>
-#include <QDialog>
 #include <QEventLoop>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QLineEdit>
-#include <QPainter>
-#include <QShortcut>
-#include <QSocketNotifier>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QWidget>
 #include <xcb/xcb.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
-#include "platform/screen_lock.h"
+#include "platform/x11_screen.h"
 
 namespace {
-
-void report(const QString& line) {
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-class KeyLog final : public QWidget {
-public:
-    KeyLog(const char* name, QColor colour) : name_(name), colour_(colour) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-    void keyPressEvent(QKeyEvent* e) override { report(QStringLiteral("%1-key %2").arg(name_, e->text())); }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        report(QStringLiteral("%1-motion %2 %3").arg(name_).arg(e->position().x()).arg(e->position().y()));
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        report(QStringLiteral("%1-button %2").arg(name_).arg(static_cast<int>(e->button())));
-    }
-
-private:
-    QString name_;
-    QColor colour_;
-};
-
-int runCover(int argc, char** argv, bool withOther) {
-    QApplication app(argc, argv);
-    KeyLog other("other", Qt::darkGreen);
-    if (withOther) {
-        other.setWindowTitle(QStringLiteral("lock probe other"));
-        other.resize(300, 200);
-        // A shortcut of the window must not fire either.
-        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("X")), &other);
-        QObject::connect(shortcut, &QShortcut::activated, [] { report(QStringLiteral("other-shortcut")); });
-    }
-    KeyLog cover("cover", Qt::magenta);
-    cover.setMouseTracking(true);
-    quillo::prepareCoverWindow(&cover);
-    cover.show();
-    quillo::ScreenLock lock(&cover);
-    report(QStringLiteral("cover %1").arg(cover.winId()));
-    report(QStringLiteral("locked %1").arg(lock.locked() ? 1 : 0));
-    QObject::connect(&lock, &quillo::ScreenLock::lockChanged,
-                     [](bool locked) { report(QStringLiteral("locked %1").arg(locked ? 1 : 0)); });
-    QObject::connect(&lock, &quillo::ScreenLock::screenChanged, [](const QRect& r) {
-        report(QStringLiteral("screen %1x%2").arg(r.width()).arg(r.height()));
-    });
-
-    auto prompt = [&] {
-        QDialog dialog(&cover);
-        auto* field = new QLineEdit(&dialog);
-        (new QVBoxLayout(&dialog))->addWidget(field);
-        QObject::connect(field, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
-        quillo::preparePromptWindow(&dialog);
-        dialog.resize(300, 80);
-        dialog.move(cover.geometry().center() - dialog.rect().center());
-        QTimer::singleShot(0, &dialog, [&] {
-            lock.passTo(&dialog);
-            report(QStringLiteral("prompt %1").arg(dialog.winId()));
-        });
-        dialog.exec();
-        lock.takeBack();
-        report(QStringLiteral("prompt-text %1").arg(field->text()));
-    };
-
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[256];
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            const std::string command = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (command == "quit") {
-                app.quit();
-            } else if (command == "prompt") {
-                QTimer::singleShot(0, &cover, prompt);
-            } else if (command.rfind("busy ", 0) == 0) {
-                report(QStringLiteral("busy"));
-                sleep(static_cast<unsigned>(std::atoi(command.c_str() + 5)));  // the GUI thread does nothing else
-            } else if (command == "hide") {
-                cover.hide();
-            } else if (command == "show") {
-                cover.show();
-            } else if (command == "other" && withOther) {
-                other.show();
-                other.raise();
-                other.activateWindow();
-            }
-        }
-    });
-    return app.exec();
-}
 
 xcb_connection_t* connect(xcb_window_t& root) {
     int screen = 0;
@@ -245,11 +141,82 @@ int runAbove(xcb_window_t upper, xcb_window_t lower) {
     return at >= 0 && below >= 0 && at > below ? 0 : 1;
 }
 
+
+xcb_window_t topOfStack(xcb_connection_t* c, xcb_window_t root) {
+    auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    xcb_window_t top = XCB_NONE;
+    if (t != nullptr && xcb_query_tree_children_length(t) > 0) top = xcb_query_tree_children(t)[xcb_query_tree_children_length(t) - 1];
+    std::free(t);
+    return top;
+}
+
+int runRaiser(const char* name, int periodMs) {
+    xcb_window_t root;
+    xcb_connection_t* c = connect(root);
+    const xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t values[] = {0xff0000, XCB_EVENT_MASK_KEY_PRESS};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 50, 50, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(std::strlen(name)), name);
+    const std::uint32_t top = XCB_STACK_MODE_ABOVE;
+    // Mapped raised, and raised again at once.
+    xcb_map_window(c, w);
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    xcb_flush(c);
+    std::printf("window %u\n", w);
+    std::fflush(stdout);
+    for (;;) {
+        if (periodMs <= 0) {
+            pause();
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+        xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+        // The frame too, where a window manager put one around it.
+        auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (t != nullptr && t->parent != root) xcb_configure_window(c, t->parent, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+        std::free(t);
+        xcb_flush(c);
+        if (xcb_connection_has_error(c) != 0) return 1;
+    }
+}
+
+int runOnTop(xcb_window_t window, double seconds) {
+    xcb_window_t root;
+    xcb_connection_t* c = connect(root);
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::duration<double>(seconds);
+    auto offSince = start;
+    bool off = false;
+    long longest = 0;
+    int looks = 0, offLooks = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool onTop = topOfStack(c, root) == window;
+        ++looks;
+        if (!onTop) ++offLooks;
+        if (!onTop && !off) offSince = now;
+        off = !onTop;
+        if (off) {
+            const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - offSince).count());
+            if (ms > longest) longest = ms;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("longest %ld looks %d off %d\n", longest, looks, offLooks);
+    xcb_disconnect(c);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "cover") return runCover(argc, argv, argc > 2 && std::string(argv[2]) == "--other");
+    if (mode == "raiser" && argc > 3) return runRaiser(argv[2], std::atoi(argv[3]));
+    if (mode == "ontop" && argc > 3)
+        return runOnTop(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)), std::atof(argv[3]));
     if (mode == "window" && argc > 2)
         return runWindow(argv[2], argc > 4 ? std::atoi(argv[3]) : 300, argc > 4 ? std::atoi(argv[4]) : 200,
                          argc > 5 && std::string(argv[5]) == "override");
@@ -263,7 +230,8 @@ int main(int argc, char** argv) {
         // holding the focus.
         QWidget own;
         if (argc > 2 && std::string(argv[2]) == "own") {
-            quillo::prepareCoverWindow(&own);
+            own.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+            own.setGeometry(quillo::wholeScreen());
             own.show();
             QEventLoop wait;  // not the application's: its end would close the window
             QTimer::singleShot(500, &wait, &QEventLoop::quit);
