@@ -160,11 +160,16 @@ int runRaiser(const char* name, int periodMs) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(std::strlen(name)), name);
     const std::uint32_t top = XCB_STACK_MODE_ABOVE;
-    // Mapped raised, and raised again at once.
+    // Mapped raised, and raised again at once: as soon as the server has
+    // done the first, so that the lock sees the second while it answers the
+    // first.
     xcb_map_window(c, w);
     xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &top);
-    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &top);
-    xcb_flush(c);
+    for (int i = 0; i < 3; ++i) {
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+        xcb_flush(c);
+    }
     std::printf("window %u\n", w);
     std::fflush(stdout);
     for (;;) {

@@ -20,6 +20,26 @@
 #   mouse_focus    with mouseFocus 1 the window under the pointer gets the focus
 #   two_monitors   both monitors of a screen split in two are covered
 #   flying         Flying leaves the main window where it stood
+#   crash_segv, crash_kill
+#                  the program dies while locked: the screen stays covered and
+#                  black, the grabs held, no key reaches another window; the
+#                  password unlocks
+#   hang           while the program is stopped the password unlocks and a
+#                  window mapped meanwhile stays below; the program goes on
+#                  with the saver ended
+#   lock_killed    the lock dies: the program ends the saver and says so
+#   fake_lock      while another program holds the keyboard no prompt comes
+#                  and nothing typed counts; the cover says so; the lock
+#                  takes over once the keyboard is free
+#   unmap          another client unmaps the cover: mapped and grabbed again
+#                  within 100 ms
+#   raise, raise_often
+#                  a window that maps raised and raises itself at once, or
+#                  every 20 ms, is never above the cover 100 ms in a row
+#   typeahead      a password typed at once onto the locked screen unlocks
+#   paste          Ctrl+V, Shift+Insert and a middle click paste nothing
+#   delays         after a wrong password the prompt comes again after 1 s,
+#                  after the second after 2 s
 #
 # Program coordinates count from the lower left of the screen, X's from the
 # top left: (px, py) is X's (px, HEIGHT-1-py). QUILLO_X11_KEEP=1 keeps the
@@ -30,6 +50,8 @@ set -euo pipefail
 case_name=$1 wm=$2
 test_name=saver_${1}_$2
 quillo=$(realpath -- "$3") fixture=$(realpath -- "$4") key_logger=$(realpath -- "$5") shots=$(realpath -m -- "$6")
+# The other test programs of the same build.
+probe=$(dirname -- "$key_logger")/lock_probe clipboard=$(dirname -- "$key_logger")/clipboard_text
 
 main_title='^(Sonntag|Montag|Dienstag|Mittwoch|Donnerstag|Freitag|Samstag), '
 prompt_title='^Quillo! - Passwort$'
@@ -126,19 +148,25 @@ start_logger() {  # X Y [full-screen] -> $logger (window), $logger_pid
 
 # --- cases ---------------------------------------------------------------------
 
+# Not a moment before the minute is over, and within a second of it.
 case_idle_start() {
     saver_settings saverIdleMinutes=1
     start_main_window
     move_to 600 400
     local last_input ended_ms
     last_input=$(now_ms)
-    while (($(now_ms) - last_input < 54000)); do
+    while (($(now_ms) - last_input < 59500)); do
         [[ -z $(find_cover) ]] || fail "the saver started $(($(now_ms) - last_input)) ms after the last input"
-        sleep 1
+        sleep 0.5
     done
-    wait_cover 30 || fail "no saver within 84 s of the last input"
+    while (($(now_ms) - last_input < 60000)); do
+        [[ -z $(find_cover) ]] || fail "the saver started $(($(now_ms) - last_input)) ms after the last input"
+        sleep 0.02
+    done
+    wait_cover 30 || fail "no saver within 90 s of the last input"
     ended_ms=$(($(now_ms) - last_input))
     echo "the saver came $ended_ms ms after the last input"
+    ((ended_ms <= 61000)) || fail "the saver came $ended_ms ms after the last input, not within 61 s"
     check_cover
     sleep 0.5
     screenshot "$test_name"
@@ -272,7 +300,7 @@ case_password() {
 # The logger takes keys while no saver runs; starts the saver from the menu
 # and sets $from, the first line of the logger's file from then on.
 lock_with_logger() {
-    saver_settings passwordEnabled=1 password=geheim
+    saver_settings passwordEnabled=1 password=geheim "$@"
     start_main_window
     start_logger 700 100
     activate "$logger"
@@ -392,6 +420,233 @@ case_flying() {
     after=$(x xwininfo -id "$main" | grep -E 'Absolute|Width|Height' | tr -s ' ' | tr '\n' ' ')
     [[ $after == "$before" ]] || fail "the main window moved: before $before, after $after"
     x xwininfo -id "$main" | grep -q IsViewable || fail "the main window is not shown after Flying"
+}
+
+# The lock's process, a child of the program.
+lock_pid() {
+    local pid
+    for _ in $(seq 40); do
+        pid=$(pgrep -P "$started" -x quillo-lock || true)
+        [[ -n $pid ]] && { pids+=("$pid"); echo "$pid"; return 0; }
+        sleep 0.05
+    done
+    fail "no quillo-lock beside the program"
+}
+
+# Lines, so that the picture is not black while the program lives.
+crash_with() {  # SIGNAL
+    lock_with_logger saverEnabled.1=0 saverEnabled.3=1
+    local lock
+    lock=$(lock_pid)
+    sleep 0.5
+    screenshot "$test_name-before"
+    ! all_black "$shots/$test_name-before.png" || fail "Lines shows nothing"
+    kill "-$1" "$started"
+    for _ in $(seq 100); do kill -0 "$started" 2>/dev/null || break; sleep 0.05; done
+    ! kill -0 "$started" 2>/dev/null || fail "the program did not end on SIG$1"
+    sleep 0.3
+    kill -0 "$lock" || fail "the lock ended with the program"
+    check_cover
+    screenshot "$test_name-after"
+    all_black "$shots/$test_name-after.png" || fail "after the program's end the screen shows more than black"
+    kill -USR1 "$logger_pid"
+    x xdotool type --delay 30 abc
+    sleep 0.3
+    check_cover
+    x xdotool key BackSpace BackSpace BackSpace
+    x xdotool type --delay 30 geheim
+    x xdotool key Return
+    expect_ended "the password after the program's end"
+    logger_kept_out
+}
+case_crash_segv() { crash_with SEGV; }
+case_crash_kill() { crash_with KILL; }
+
+case_hang() {
+    lock_with_logger
+    kill -STOP "$started"
+    # A window that comes up meanwhile stays below.
+    x "$probe" window newcomer 300 200 >"$work/newcomer.log" 2>&1 &
+    pids+=($!)
+    wait_line '^window ' "$work/newcomer.log" 10 || fail "the newcomer's window did not come up"
+    sleep 0.5
+    check_cover
+    answer_prompt geheim
+    expect_ended "the right password while the program is stopped"
+    kill -CONT "$started"
+    sleep 1
+    kill -0 "$started" || fail "the program ended"
+    # It found the saver ended: another starts.
+    start_from_menu
+    check_cover
+    answer_prompt geheim
+    expect_ended "the right password"
+}
+
+case_lock_killed() {
+    saver_settings
+    start_main_window
+    start_from_menu
+    check_cover
+    local lock
+    lock=$(lock_pid)
+    kill -KILL "$lock"
+    expect_ended "the lock's end"
+    for _ in $(seq 40); do grep -q 'the screen lock ended unexpectedly' "$work/quillo.log" && break; sleep 0.05; done
+    grep -q 'the screen lock ended unexpectedly' "$work/quillo.log" || fail "the program did not say that the lock ended"
+    kill -0 "$started" || fail "the program ended with the lock"
+    start_from_menu
+    check_cover
+    x xdotool key a
+    expect_ended "the key a"
+}
+
+case_fake_lock() {
+    # The keyboard is another program's: the saver comes from the corner.
+    saver_settings passwordEnabled=1 password=geheim activateCornerOn=1 activateCornerX=0 activateCornerY=0
+    start_main_window
+    x "$probe" grab keyboard 5 >"$work/grab.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 40); do grep -q '^grab keyboard' "$work/grab.log" && break; sleep 0.05; done
+    grep -qx 'grab keyboard Success' "$work/grab.log" || fail "the other program could not grab: $(cat "$work/grab.log")"
+    into_corner lower_left
+    wait_cover 3 || fail "no saver from the corner"
+    wait_window '^Quillo! - Screen Saver notice$' 3 >/dev/null || fail "the cover does not say that it is not locked"
+    screenshot "$test_name-notice"
+    x xdotool type --delay 30 geheim
+    x xdotool key Return
+    sleep 0.5
+    [[ -z $(find_window "$prompt_title") ]] || fail "a prompt came up while another program holds the keyboard"
+    [[ -n $(find_cover) ]] || fail "what was typed for the other program ended the saver"
+    grep -q 'the keyboard is held by another program' "$work/quillo.log" || fail "nothing said so on standard error"
+    # Free again: the lock has both grabs, and the password works.
+    wait_line '^released$' "$work/grab.log" 10 || fail "the other program did not let go"
+    wait_gone '^Quillo! - Screen Saver notice$' || fail "the notice stayed after the lock had the keyboard"
+    check_cover
+    answer_prompt geheim
+    expect_ended "the right password"
+}
+
+wait_line() {  # REGEX FILE SECONDS
+    local deadline=$(($(now_ms) + $3 * 1000))
+    while (($(now_ms) < deadline)); do
+        grep -q -E -- "$1" "$2" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+case_unmap() {
+    lock_with_logger
+    local at back
+    at=$(now_ms)
+    x xdotool windowunmap "$cover"
+    while :; do
+        if x xwininfo -id "$cover" | grep -q IsViewable &&
+            [[ $(x "$key_logger" grabs) == "keyboard=AlreadyGrabbed pointer=AlreadyGrabbed" ]]; then
+            break
+        fi
+        (($(now_ms) - at < 3000)) || fail "the cover stayed unmapped or without its grabs"
+    done
+    back=$(($(now_ms) - at))
+    echo "the cover was mapped and grabbed again $back ms after the unmap (as seen through xwininfo and two grabs)"
+    ((back <= 100)) || fail "the cover took $back ms to be mapped and grabbed again"
+    check_cover
+    answer_prompt geheim
+    expect_ended "the right password"
+    # Nothing typed reached the logger, though it was uncovered a moment.
+    ! tail -n +"$from" "$logger_log" | grep -qE '^(key|button)' ||
+        fail "the logger got input under the saver: $(tail -n +"$from" "$logger_log")"
+}
+
+raise_with() {  # PERIOD_MS
+    saver_settings
+    start_main_window
+    start_from_menu
+    check_cover
+    x "$probe" ontop "$cover" 4 >"$work/ontop.log" 2>&1 &
+    local watcher=$!
+    sleep 0.3
+    x "$probe" raiser Angreifer "$1" >"$work/raiser.log" 2>&1 &
+    pids+=($!)
+    wait "$watcher" || fail "the watcher failed: $(cat "$work/ontop.log")"
+    echo "cover not on top: $(cat "$work/ontop.log")"
+    local longest
+    longest=$(awk '{ print $2 }' "$work/ontop.log")
+    ((longest <= 100)) || fail "the other window stayed above the cover for $longest ms"
+    check_cover
+    x xdotool key a
+    expect_ended "the key a"
+}
+case_raise() { raise_with 0; }
+case_raise_often() { raise_with 20; }
+
+case_typeahead() {
+    saver_settings passwordEnabled=1 password=geheim
+    start_main_window
+    start_from_menu
+    check_cover
+    x xdotool type --delay 5 geheim
+    x xdotool key Return
+    expect_ended "the password typed at once"
+}
+
+case_paste() {
+    saver_settings passwordEnabled=1 password=geheim
+    start_main_window
+    env -i PATH="$PATH" DISPLAY="$display" QT_QPA_PLATFORM=xcb "$clipboard" set geheim >"$work/clipboard.log" 2>&1 &
+    pids+=($!)
+    wait_line '^set$' "$work/clipboard.log" 10 || fail "nothing on the clipboard"
+    start_from_menu
+    check_cover
+    x xdotool key x
+    wait_window "$prompt_title" 3 >/dev/null || fail "the key x brought no password prompt"
+    x xdotool key BackSpace ctrl+v shift+Insert
+    x xdotool click 2
+    x xdotool key Return
+    expect_running "a pasted password"
+    sleep 0.5  # the spacing after a wrong password
+    answer_prompt geheim
+    expect_ended "the right password"
+}
+
+# Whether the key brings up the prompt within half a second.
+prompt_after_key() {  # KEY
+    x xdotool key "$1"
+    local deadline=$(($(now_ms) + 500))
+    while (($(now_ms) < deadline)); do
+        [[ -n $(find_window "$prompt_title") ]] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+wrong_password() {
+    x xdotool type --delay 20 falsch
+    x xdotool key Return
+    wait_gone "$prompt_title" || fail "Return did not close the prompt"
+}
+
+case_delays() {
+    saver_settings passwordEnabled=1 password=geheim
+    start_main_window
+    start_from_menu
+    check_cover
+    prompt_after_key x || fail "no prompt"
+    wrong_password
+    local wrong
+    wrong=$(now_ms)
+    ! prompt_after_key y || fail "the prompt came again at once after a wrong password"
+    while (($(now_ms) - wrong < 1050)); do sleep 0.02; done
+    prompt_after_key y || fail "no prompt 1 s after a wrong password"
+    wrong_password
+    wrong=$(now_ms)
+    sleep 1.2
+    ! prompt_after_key y || fail "the prompt came again after 1.2 s after the second wrong password"
+    while (($(now_ms) - wrong < 2050)); do sleep 0.02; done
+    prompt_after_key g || fail "no prompt 2 s after the second wrong password"
+    x xdotool type --delay 30 eheim
+    x xdotool key Return
+    expect_ended "the right password"
 }
 
 # --- run ---------------------------------------------------------------------------
