@@ -13,7 +13,7 @@ rm -f "$root.log"
 p=$root/usr/local
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for f in bin/quillo share/quillo/Quillo!.hlp share/applications/quillo.desktop share/metainfo/quillo.metainfo.xml \
+for f in bin/quillo bin/quillo-lock share/quillo/Quillo!.hlp share/applications/quillo.desktop share/metainfo/quillo.metainfo.xml \
          share/icons/hicolor/scalable/apps/quillo.svg share/icons/hicolor/48x48/apps/quillo.png \
          share/icons/hicolor/64x64/apps/quillo.png share/icons/hicolor/128x128/apps/quillo.png \
          share/man/man1/quillo.1.gz share/doc/quillo/copyright share/doc/quillo/changelog.gz; do

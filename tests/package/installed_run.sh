@@ -43,6 +43,7 @@ dpkg_retry() {
 dpkg_retry -i "$deb" || fail "dpkg -i $deb"
 mapfile -t installed < <(dpkg-query -L quillo)
 [[ -x /usr/bin/quillo ]] || fail "no /usr/bin/quillo"
+[[ -x /usr/bin/quillo-lock ]] || fail "no /usr/bin/quillo-lock beside it"
 
 # The menu entry's command, as a desktop would run it.
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/quillo.desktop)
