@@ -232,10 +232,9 @@ int main(int argc, char** argv) {
             x.hidePanel();
         }
     };
-    if (!x.open(desktop, language, on)) {
-        channel.send("end");
-        return 1;
-    }
+    // A lock that cannot cover the screen says nothing more: the program
+    // takes its silent end for what it is.
+    if (!x.open(desktop, language, on)) return 1;
 
     std::int64_t nextCheck = nowMs() + CheckIntervalMs;
     while (!ending) {
@@ -243,7 +242,6 @@ int main(int argc, char** argv) {
         if (ending) break;
         if (x.broken()) {
             std::fprintf(stderr, "Quillo!: the screen lock lost its display\n");
-            channel.send("end");
             return 1;
         }
         const std::int64_t now = nowMs();
