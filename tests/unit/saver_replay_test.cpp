@@ -1,4 +1,4 @@
-// Seeded runs of Lines, Eyes and Puzzle draw the very pels they always
+// Seeded runs of Lines, Eyes, Splines and Puzzle draw the very pels they always
 // drew: a digest of the canvas after many steps, and one of the pauses the
 // steps returned, against the digests of the same runs recorded once. The
 // animations' own tests say what each rule is; this one holds a reworking of
@@ -15,6 +15,7 @@
 #include "saver/animation.h"
 #include "saver/canvas.h"
 #include "saver/palette.h"
+#include "saver/splines_saver.h"
 #include "tests/unit/saver_test_support.h"
 
 namespace quillo {
@@ -76,16 +77,23 @@ TEST(SaverReplay, SeededRunsDrawWhatTheyAlwaysDrew) {
         {"Lines in the basic colours", 3, false, 301, 199, 4, 3000, 0, 0x3e3f153c76b8d512ull, 0x354af5f2754431a5ull},
         {"Eyes, two pairs", 9, true, 640, 480, 5, 400, 2, 0x431c50f083d5b225ull, 0x4474a08ec2956b65ull},
         {"Eyes, ten pairs", 9, false, 500, 400, 6, 1000, 10, 0xe7a38bb59820741cull, 0x36868937f7811e25ull},
+        {"Splines in the palette", 12, true, 640, 480, 7, 300, 0, 0x601ac75c73195448ull, 0x8743c15add6181c5ull},
+        {"Splines in the basic colours", 12, false, 333, 222, 8, 300, 0, 0x14dd5ec5c5d6e9f8ull, 0x8743c15add6181c5ull},
         {"Puzzle in cells of 8", 7, true, 250, 170, 9, 600, 2, 0x697ec3344c5054d4ull, 0x3dcf7e9837c2ca25ull},
         {"Puzzle in cells of 60", 7, true, 640, 480, 10, 100, 6, 0x1eb1b6c4bd0f38ceull, 0x5b5ba6006d19c9a5ull},
         {"Puzzle in random cells", 7, false, 400, 300, 11, 30, 0, 0x72943800c149bddbull, 0xa20b87b597d0a265ull},
     };
+    // Splines' phase and counter as a program starts with them; its second
+    // run goes on from the first.
+    const SplinesCarry carry = splinesCarry();
+    keepSplinesCarry({});
     for (const SeededRun& run : runs) {
         SCOPED_TRACE(run.shows);
         const auto [pels, pauses] = replay(run);
         EXPECT_EQ(pels, run.pels);
         EXPECT_EQ(pauses, run.pauses);
     }
+    keepSplinesCarry(carry);
 }
 
 }  // namespace
