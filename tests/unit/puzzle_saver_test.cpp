@@ -154,6 +154,68 @@ TEST(PuzzleSaver, MoveDirectionsTheirUndoCodesAndTheEdges) {
     }
 }
 
+TEST(PuzzleSaver, AStartPutsTheGapInTheMiddleOfTheWholeCells) {
+    struct Case {
+        const char* shows;
+        int width, height;
+        std::uint16_t partSize;
+        int size, holeX, holeY;
+    };
+    const Case cases[] = {
+        {"cells of 60 on 1920 x 1080: 32 x 18 cells", 1920, 1080, 6, 60, 960, 540},
+        {"an odd count of whole cells, halved and cut down: 10 x 8 of 16", 170, 133, 3, 16, 80, 64},
+        {"cells of 120 on 250 x 170: two columns, one row", 250, 170, 9, 120, 120, 0},
+        {"cells of 4 on 30 x 9: seven columns, two rows", 30, 9, 1, 4, 12, 4},
+        {"no whole cell at all: the corner", 100, 100, 9, 120, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        for (const bool slow : {false, true}) {
+            seedRandom(1);
+            const PuzzleState state = startPuzzle(c.width, c.height, c.partSize, slow);
+            EXPECT_EQ(state.size, c.size);
+            EXPECT_EQ(state.holeX, c.holeX);
+            EXPECT_EQ(state.holeY, c.holeY);
+            EXPECT_EQ(state.width, c.width);
+            EXPECT_EQ(state.height, c.height);
+            EXPECT_EQ(state.slow, slow);
+            EXPECT_EQ(state.lastCode, PuzzleNoLastCode);
+        }
+    }
+}
+
+TEST(PuzzleSaver, AMoveSlidesTheNeighbourIntoTheGapAndLeavesItsPlaceAsTheNewGap) {
+    // Cells of 10 on a screen of 105 x 80, as above.
+    struct Case {
+        const char* shows;
+        int holeX, holeY, lastCode, d;
+        PuzzleSlide slide;
+        int holeXAfter, holeYAfter, lastCodeAfter;
+    };
+    const Case cases[] = {
+        {"the cell above slides down: the gap goes up", 50, 40, PuzzleNoLastCode, 0, {50, 40, {0, 1}}, 50, 50, 1},
+        {"the cell on the left slides right: the gap goes left", 50, 40, 0, 3, {50, 40, {-1, 0}}, 40, 40, 2},
+        {"no undoing: 1 after 0 gives way to 2", 50, 50, 1, 1, {50, 50, {1, 0}}, 60, 50, 3},
+        {"reflected at the top: the gap goes down, the code stays", 50, 70, PuzzleNoLastCode, 0, {50, 70, {0, -1}}, 50,
+         60, 1},
+        {"reflected at the last whole column", 90, 0, PuzzleNoLastCode, 2, {90, 0, {-1, 0}}, 80, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        PuzzleState state;
+        state.width = 105;
+        state.height = 80;
+        state.size = 10;
+        state.holeX = c.holeX;
+        state.holeY = c.holeY;
+        state.lastCode = c.lastCode;
+        EXPECT_EQ(nextPuzzleSlide(state, c.d), c.slide);
+        EXPECT_EQ(state.holeX, c.holeXAfter);
+        EXPECT_EQ(state.holeY, c.holeYAfter);
+        EXPECT_EQ(state.lastCode, c.lastCodeAfter);
+    }
+}
+
 // A run on a screen of 170 x 133 in cells of 16 (part size 3): ten whole
 // columns and eight whole rows, and a strip of the picture beyond them.
 class PuzzleRun : public ::testing::Test {
