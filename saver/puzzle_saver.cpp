@@ -1,7 +1,7 @@
 // Puzzle: the desktop picture cut into square cells by a black grid, and one
 // cell after another sliding pel by pel into a wandering black gap, as in a
-// sliding-tile puzzle. Each step is one move; with "Langsam" every pel of
-// the slide waits a millisecond.
+// sliding-tile puzzle. Each step is one move, paced by the distance the cell
+// slides; with "Langsam" every pel of the slide waits a millisecond.
 #include "saver/puzzle_saver.h"
 
 #include <array>
@@ -63,6 +63,11 @@ PuzzleSlide nextPuzzleSlide(PuzzleState& state, int d) {
     return slide;
 }
 
+std::chrono::microseconds puzzlePause(int size) {
+    constexpr long long MicrosecondsPerSecond = 1'000'000;
+    return std::chrono::microseconds{size * MicrosecondsPerSecond / PuzzleSpeed};
+}
+
 namespace {
 
 class PuzzleSaver final : public Animation {
@@ -89,7 +94,7 @@ public:
             canvas.writeBlock(slide.holeX + dx * k, slide.holeY + dy * k, side, side, square.data(), side);
             if (state_.slow) std::this_thread::sleep_for(std::chrono::milliseconds{1});
         }
-        return PuzzleStep;
+        return puzzlePause(size);
     }
 
 private:

@@ -3,6 +3,7 @@
 // gap.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace quillo {
@@ -62,5 +63,10 @@ struct PuzzleSlide {
     bool operator==(const PuzzleSlide&) const = default;
 };
 PuzzleSlide nextPuzzleSlide(PuzzleState& state, int d);
+
+// The pause after a move of a cell of `size`: the time the cell's slide of
+// `size` pels takes at PuzzleSpeed, whole microseconds cut down; the same
+// after the slower slide of "Langsam".
+std::chrono::microseconds puzzlePause(int size);
 
 }  // namespace quillo

@@ -3,6 +3,7 @@
 // leaves the cell it came from black.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -314,6 +315,76 @@ TEST(PuzzleSaver, TheSlideLeavesTheCellItCameFromBlackAsTheNewGap) {
         puzzle->end();
     }
     EXPECT_EQ(ways.size(), 4u);
+}
+
+TEST(PuzzleSaver, AMoveIsFollowedByThePauseItsSlideTakesAtThreeHundredPelsASecond) {
+    using std::chrono::microseconds;
+    struct Case {
+        std::uint16_t partSize;
+        int size;
+        microseconds pause;
+    };
+    const Case cases[] = {
+        {1, 4, microseconds{13333}},   {2, 8, microseconds{26666}},   {3, 16, microseconds{53333}},
+        {4, 32, microseconds{106666}}, {5, 40, microseconds{133333}}, {6, 60, microseconds{200000}},
+        {7, 80, microseconds{266666}}, {8, 100, microseconds{333333}}, {9, 120, microseconds{400000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(puzzlePause(c.size), c.pause);
+        // Every move of a run waits so, "Langsam" too after its slower
+        // slide (tried with the small cells, whose slides are short).
+        for (const std::uint32_t slow : {0u, 1u}) {
+            if (slow == 1 && c.size > 16) continue;
+            seedRandom(2);
+            Canvas canvas(250, 250, true);
+            auto puzzle = startedPuzzle(canvas, c.partSize, slow);
+            for (int move = 0; move < 3; ++move) EXPECT_EQ(puzzle->step(canvas), c.pause) << slow;
+            puzzle->end();
+        }
+    }
+}
+
+TEST(PuzzleSaver, EveryCellSizeChangesThePictureAtThePaceOfCellsOfSixty) {
+    // The moves' pauses added up as the host waits them: over six seconds
+    // the pels the moves change, per second and per pel of the cell's edge,
+    // come out alike for small cells and large (the slide covers the same
+    // distance a second), not a small share for cells of 8 that hop only as
+    // often as cells of 60.
+    constexpr int W = 480, H = 360;
+    const auto pace = [](std::uint16_t partSize, int size) {
+        seedRandom(17);
+        Canvas canvas(W, H, true);
+        loadPicture(canvas);
+        auto puzzle = startedPuzzle(canvas, partSize);
+        Pels shown = pelsOf(canvas);
+        canvas.takeDirty();
+        std::chrono::microseconds waited{0};
+        long long changed = 0;
+        while (waited < std::chrono::seconds{6}) {
+            waited += puzzle->step(canvas);
+            // A move changes pels only in the tiles it marks.
+            for (const PelRect& rect : canvas.takeDirty())
+                for (int y = rect.y; y < rect.y + rect.cy; ++y)
+                    for (int x = rect.x; x < rect.x + rect.cx; ++x) {
+                        std::uint32_t& pel = shown.rgb[static_cast<std::size_t>(y * W + x)];
+                        changed += canvas.rgbAt(x, y) != pel ? 1 : 0;
+                        pel = canvas.rgbAt(x, y);
+                    }
+        }
+        puzzle->end();
+        EXPECT_EQ(shown.rgb, pelsOf(canvas).rgb);
+        return changed / std::chrono::duration<double>(waited).count() / size;
+    };
+    // Cells of 60 change about 2 * 59 * 59 pels five times a second.
+    const double sixty = pace(6, 60);
+    EXPECT_GT(sixty, 400.0);
+    for (const auto& [partSize, size] : std::map<std::uint16_t, int>{{2, 8}, {3, 16}, {9, 120}}) {
+        SCOPED_TRACE(size);
+        const double ratio = pace(partSize, size) / sixty;
+        EXPECT_GT(ratio, 0.67);
+        EXPECT_LT(ratio, 1.5);
+    }
 }
 
 TEST(PuzzleSaver, IsRegisteredAsADesktopSaverWithItsTwoSettings) {

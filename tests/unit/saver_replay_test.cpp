@@ -72,6 +72,8 @@ std::pair<std::uint64_t, std::uint64_t> replay(const SeededRun& run) {
 }
 
 TEST(SaverReplay, SeededRunsDrawWhatTheyAlwaysDrew) {
+    // Puzzle's pauses go with its cell size: those of cells of 60 are the
+    // 200 ms of every move they always were.
     const SeededRun runs[] = {
         {"Lines in the palette", 3, true, 640, 480, 3, 3000, 0, 0xa782aaad35a11365ull, 0x354af5f2754431a5ull},
         {"Lines in the basic colours", 3, false, 301, 199, 4, 3000, 0, 0x3e3f153c76b8d512ull, 0x354af5f2754431a5ull},
@@ -79,9 +81,9 @@ TEST(SaverReplay, SeededRunsDrawWhatTheyAlwaysDrew) {
         {"Eyes, ten pairs", 9, false, 500, 400, 6, 1000, 10, 0xe7a38bb59820741cull, 0x36868937f7811e25ull},
         {"Splines in the palette", 12, true, 640, 480, 7, 300, 0, 0x601ac75c73195448ull, 0x8743c15add6181c5ull},
         {"Splines in the basic colours", 12, false, 333, 222, 8, 300, 0, 0x14dd5ec5c5d6e9f8ull, 0x8743c15add6181c5ull},
-        {"Puzzle in cells of 8", 7, true, 250, 170, 9, 600, 2, 0x697ec3344c5054d4ull, 0x3dcf7e9837c2ca25ull},
+        {"Puzzle in cells of 8", 7, true, 250, 170, 9, 600, 2, 0x697ec3344c5054d4ull, 0xcba8eb35064e7d65ull},
         {"Puzzle in cells of 60", 7, true, 640, 480, 10, 100, 6, 0x1eb1b6c4bd0f38ceull, 0x5b5ba6006d19c9a5ull},
-        {"Puzzle in random cells", 7, false, 400, 300, 11, 30, 0, 0x72943800c149bddbull, 0xa20b87b597d0a265ull},
+        {"Puzzle in random cells", 7, false, 400, 300, 11, 30, 0, 0x72943800c149bddbull, 0x7b9997b7df83c8b5ull},
     };
     // Splines' phase and counter as a program starts with them; its second
     // run goes on from the first.
