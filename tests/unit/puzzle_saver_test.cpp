@@ -246,7 +246,9 @@ TEST_F(PuzzleRun, GridLinesReachTheRightAndTopEdgesAndCellsStayInTheWholeOnes) {
     const Pels after = pelsOf(canvas);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            if (x > Cols * Size || y > Rows * Size) ASSERT_EQ(after.at(x, y), grid.at(x, y)) << x << ", " << y;
+            if (x > Cols * Size || y > Rows * Size) {
+                ASSERT_EQ(after.at(x, y), grid.at(x, y)) << x << ", " << y;
+            }
 }
 
 TEST_F(PuzzleRun, TheGapWandersCellByCellAndTurnsBackOnlyAtAnEdge) {

@@ -46,7 +46,7 @@ TEST(SaverAnimations, TheFourAreRegistered) {
         EXPECT_EQ(std::count(all.begin(), all.end(), entry), 1);
     }
     // A number taken or outside 1..14 is refused and changes nothing.
-    for (int number : {1, 0, 15}) EXPECT_FALSE(registerAnimation({.number = number, .label = "Other"})) << number;
+    for (int number : {1, 0, 15}) EXPECT_FALSE(registerAnimation({.number = number, .label = "Other", .settings = {}, .make = {}})) << number;
     EXPECT_EQ(std::string(findAnimation(1)->label), "Black");
     EXPECT_EQ(findAnimation(0), nullptr);
 }
@@ -186,7 +186,9 @@ TEST(SaverAnimations, LinesColoursOfConsecutiveLines) {
                 moveLines(expected, W, H);
             }
             lines->end();
-            if (!deep) EXPECT_GT(blackLines, 0);  // black is one of them
+            if (!deep) {
+                EXPECT_GT(blackLines, 0);  // black is one of them
+            }
         }
     }
 }
@@ -317,6 +319,7 @@ TEST(SaverAnimations, SettingsAreClampedIntoTheirRanges) {
         .number = 5,
         .label = "Worms",
         .settings = {{&Settings::wormCount, 1, 300}, {&Settings::wormThickLines, 0, 1}},
+        .make = {},
     };
     struct Case {
         const char* shows;

@@ -308,8 +308,11 @@ TEST(SplinesSaver, RunsGoOnWithThePhaseAndTheColourWhereTheLastOneStopped) {
             }
             EXPECT_EQ(splinesCarry().phase, phase);
             EXPECT_EQ(splinesCarry().colour, colour);
-            if (points[0].x < W && points[0].y < H) EXPECT_EQ(canvas.rgbAt(points[0].x, points[0].y), rgb);
-            if (points[2].x < W && points[2].y < H) EXPECT_EQ(canvas.rgbAt(points[2].x, points[2].y), rgb);
+            for (const SplinePoint& end : {points[0], points[2]}) {
+                if (end.x < W && end.y < H) {
+                    EXPECT_EQ(canvas.rgbAt(end.x, end.y), rgb);
+                }
+            }
         }
         splines->end();
     }
