@@ -28,11 +28,6 @@ constexpr int EraserSize = 10;
 constexpr int WhiteSize = 7;
 constexpr int PupilSize = 3;
 
-int eyeSpeed() {
-    const int speed = randomValue() % 8 - 4;
-    return speed == 0 ? -4 : speed;
-}
-
 void drawEyes(Canvas& canvas, int x, int y, int size, int colour) {
     canvas.fillEllipse(x - EyeOffset, y, size, 2 * size, colour);
     canvas.fillEllipse(x + EyeOffset, y, size, 2 * size, colour);
@@ -45,12 +40,14 @@ int eyesCountOf(int eyesCount) { return std::clamp(eyesCount, EyesFewest, EyesMo
 EyesState placeEyes(int count, int width, int height) {
     EyesState state;
     state.count = eyesCountOf(count);
+    state.width = width;
+    state.height = height;
     for (int i = 0; i < state.count; ++i) {
         EyePair& pair = state.pairs[static_cast<std::size_t>(i)];
         pair.x = randomValue() % (width - 60) + 30;
         pair.y = randomValue() % (height - 100) + 50;
-        pair.dx = eyeSpeed();
-        pair.dy = eyeSpeed();
+        pair.dx = eyeSpeed(randomValue());
+        pair.dy = eyeSpeed(randomValue());
     }
     return state;
 }
@@ -59,13 +56,20 @@ void moveEyePair(EyePair& pair, int width, int height) {
     moveAndBounce(pair.x, pair.y, pair.dx, pair.dy, {20, 30, width - 20, height - 30});
 }
 
-PupilCentres pupilCentres(const EyePair& pair, const EyePair& next) {
+int pupilQuotient(const EyePair& pair, const EyePair& next) { return (pair.x - next.x) / (pair.y - next.y); }
+
+double pupilAngle(const EyePair& pair, const EyePair& next) {
     // The quotient is whole, so the pupils turn in coarse jumps: while the
     // next pair is further away up or down than sideways they look straight
     // up or down.
     double angle = 0.0;
-    if (pair.y != next.y) angle = std::atan(static_cast<double>((pair.x - next.x) / (pair.y - next.y)));
+    if (pair.y != next.y) angle = std::atan(static_cast<double>(pupilQuotient(pair, next)));
     if (pair.y > next.y) angle += Pi;
+    return angle;
+}
+
+PupilCentres pupilCentres(const EyePair& pair, const EyePair& next) {
+    const double angle = pupilAngle(pair, next);
     const double across = pair.x + 7.0 * std::sin(angle);
     const int y = static_cast<int>(pair.y + 10.0 * std::cos(angle));
     return {static_cast<int>(across - EyeOffset), y, static_cast<int>(across + EyeOffset), y};
@@ -73,36 +77,41 @@ PupilCentres pupilCentres(const EyePair& pair, const EyePair& next) {
 
 std::chrono::microseconds eyesRoundPause(int count) { return std::chrono::milliseconds{100 - 8 * eyesCountOf(count)}; }
 
+EyesStep stepEyes(EyesState& state) {
+    const int count = state.count;
+    EyePair& pair = state.pairs[static_cast<std::size_t>(state.next)];
+    EyesStep step;
+    step.erasedX = pair.x;
+    step.erasedY = pair.y;
+    moveEyePair(pair, state.width, state.height);
+    step.x = pair.x;
+    step.y = pair.y;
+    step.pupils = pupilCentres(pair, state.pairs[static_cast<std::size_t>((state.next + 1) % count)]);
+    state.next = (state.next + 1) % count;
+    if (state.next == 0) step.pause = eyesRoundPause(count);
+    return step;
+}
+
 namespace {
 
 class EyesSaver final : public Animation {
 public:
     void start(Canvas& canvas, SaverContext& context) override {
         canvas.fillAll(ClrBlack);
-        width_ = canvas.width();
-        height_ = canvas.height();
-        state_ = placeEyes(context.settings.eyesCount, width_, height_);
-        next_ = 0;
+        state_ = placeEyes(context.settings.eyesCount, canvas.width(), canvas.height());
     }
 
     std::chrono::microseconds step(Canvas& canvas) override {
-        const int count = state_.count;
-        EyePair& pair = state_.pairs[static_cast<std::size_t>(next_)];
-        drawEyes(canvas, pair.x, pair.y, EraserSize, ClrBlack);
-        moveEyePair(pair, width_, height_);
-        drawEyes(canvas, pair.x, pair.y, WhiteSize, ClrWhite);
-        const PupilCentres pupils = pupilCentres(pair, state_.pairs[static_cast<std::size_t>((next_ + 1) % count)]);
-        canvas.fillEllipse(pupils.leftX, pupils.leftY, PupilSize, 2 * PupilSize, ClrBlack);
-        canvas.fillEllipse(pupils.rightX, pupils.rightY, PupilSize, 2 * PupilSize, ClrBlack);
-        next_ = (next_ + 1) % count;
-        return next_ == 0 ? eyesRoundPause(count) : std::chrono::microseconds{0};
+        const EyesStep step = stepEyes(state_);
+        drawEyes(canvas, step.erasedX, step.erasedY, EraserSize, ClrBlack);
+        drawEyes(canvas, step.x, step.y, WhiteSize, ClrWhite);
+        canvas.fillEllipse(step.pupils.leftX, step.pupils.leftY, PupilSize, 2 * PupilSize, ClrBlack);
+        canvas.fillEllipse(step.pupils.rightX, step.pupils.rightY, PupilSize, 2 * PupilSize, ClrBlack);
+        return step.pause;
     }
 
 private:
     EyesState state_;
-    int next_ = 0;  // the pair the next step moves
-    int width_ = 0;
-    int height_ = 0;
 };
 
 [[maybe_unused]] const bool Registered = registerAnimation({

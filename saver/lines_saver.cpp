@@ -4,6 +4,9 @@
 // random standard colour each (black too) on a display without deep colour.
 #include "saver/lines_saver.h"
 
+#include <array>
+#include <cstddef>
+
 #include "core/random.h"
 #include "saver/animation.h"
 #include "saver/palette.h"
@@ -28,33 +31,45 @@ void moveLines(LinesMotion& motion, int width, int height) {
     }
 }
 
+LinesState startLines(int width, int height) {
+    LinesState state;
+    for (std::size_t i = 0; i < 4; ++i) {
+        state.motion.speed[i] = linesSpeed(randomValue());
+        state.motion.velocity[i] = state.motion.speed[i];
+    }
+    state.motion.at = {width / 3, height / 3, 2 * width / 3, 2 * height / 3};
+    state.colour = 0;
+    return state;
+}
+
+int nextLinesColour(int colour) { return colour >= SaverPaletteSize - 1 ? 0 : colour + 1; }
+
+LinesLine stepLines(LinesState& state, int width, int height, bool deepColour) {
+    const std::array<int, 4>& at = state.motion.at;
+    const int colour = deepColour ? state.colour : BasicColours[static_cast<std::size_t>(randomValue() % 16)];
+    const LinesLine line{at[0], at[1], at[2], at[3], colour};
+    moveLines(state.motion, width, height);
+    state.colour = nextLinesColour(state.colour);
+    return line;
+}
+
 namespace {
 
 class LinesSaver final : public Animation {
 public:
     void start(Canvas& canvas, SaverContext&) override {
         canvas.fillAll(ClrBlack);
-        for (std::size_t i = 0; i < 4; ++i) {
-            motion_.speed[i] = randomValue() % 4 + 1;
-            motion_.velocity[i] = motion_.speed[i];
-        }
-        const int w = canvas.width(), h = canvas.height();
-        motion_.at = {w / 3, h / 3, 2 * w / 3, 2 * h / 3};
-        colour_ = 0;
+        state_ = startLines(canvas.width(), canvas.height());
     }
 
     std::chrono::microseconds step(Canvas& canvas) override {
-        const int colour =
-            canvas.deepColour() ? colour_ : BasicColours[static_cast<std::size_t>(randomValue() % 16)];
-        canvas.line(motion_.at[0], motion_.at[1], motion_.at[2], motion_.at[3], colour);
-        moveLines(motion_, canvas.width(), canvas.height());
-        colour_ = colour_ >= SaverPaletteSize - 1 ? 0 : colour_ + 1;
+        const LinesLine line = stepLines(state_, canvas.width(), canvas.height(), canvas.deepColour());
+        canvas.line(line.x1, line.y1, line.x2, line.y2, line.colour);
         return LinesStep;
     }
 
 private:
-    LinesMotion motion_;
-    int colour_ = 0;  // restarts with every run
+    LinesState state_;  // anew with every run
 };
 
 [[maybe_unused]] const bool Registered = registerAnimation({

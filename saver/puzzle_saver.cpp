@@ -1,7 +1,7 @@
 // Puzzle: the desktop picture cut into square cells by a black grid, and one
 // cell after another sliding pel by pel into a wandering black gap, as in a
-// sliding-tile puzzle. Each step is one move; with "Langsam" every pel of
-// the slide waits a millisecond.
+// sliding-tile puzzle. Each step is one move, paced by the distance the cell
+// slides; with "Langsam" every pel of the slide waits a millisecond.
 #include "saver/puzzle_saver.h"
 
 #include <array>
@@ -42,48 +42,63 @@ PuzzleMove puzzleMove(int d, int& lastCode, int holeX, int holeY, int size, int 
     return move;
 }
 
+PuzzleState startPuzzle(int width, int height, std::uint16_t partSize, bool slow) {
+    PuzzleState state;
+    state.width = width;
+    state.height = height;
+    state.slow = slow;
+    state.size = puzzleCellSizeFor(partSize);
+    state.holeX = (width / state.size / 2) * state.size;
+    state.holeY = (height / state.size / 2) * state.size;
+    state.lastCode = PuzzleNoLastCode;
+    return state;
+}
+
+PuzzleSlide nextPuzzleSlide(PuzzleState& state, int d) {
+    const PuzzleSlide slide{
+        state.holeX, state.holeY,
+        puzzleMove(d, state.lastCode, state.holeX, state.holeY, state.size, state.width, state.height)};
+    state.holeX += slide.move.dx * state.size;
+    state.holeY += slide.move.dy * state.size;
+    return slide;
+}
+
+std::chrono::microseconds puzzlePause(int size) {
+    constexpr long long MicrosecondsPerSecond = 1'000'000;
+    return std::chrono::microseconds{size * MicrosecondsPerSecond / PuzzleSpeed};
+}
+
 namespace {
 
 class PuzzleSaver final : public Animation {
 public:
     void start(Canvas& canvas, SaverContext& context) override {
-        lastCode_ = PuzzleNoLastCode;
-        width_ = canvas.width();
-        height_ = canvas.height();
-        slow_ = context.settings.puzzleSlow == 1;
-        size_ = puzzleCellSizeFor(context.settings.puzzlePartSize);
-        holeX_ = (width_ / size_ / 2) * size_;
-        holeY_ = (height_ / size_ / 2) * size_;
-        for (int x = 0; x < width_; x += size_) canvas.line(x, 0, x, height_, ClrBlack);
-        for (int y = 0; y < height_; y += size_) canvas.line(0, y, width_, y, ClrBlack);
+        state_ = startPuzzle(canvas.width(), canvas.height(), context.settings.puzzlePartSize,
+                             context.settings.puzzleSlow == 1);
+        const int size = state_.size, width = state_.width, height = state_.height;
+        for (int x = 0; x < width; x += size) canvas.line(x, 0, x, height, ClrBlack);
+        for (int y = 0; y < height; y += size) canvas.line(0, y, width, y, ClrBlack);
     }
 
     std::chrono::microseconds step(Canvas& canvas) override {
-        const PuzzleMove move = puzzleMove(randomValue() % 4, lastCode_, holeX_, holeY_, size_, width_, height_);
-        const int side = size_ + 1;
+        const PuzzleSlide slide = nextPuzzleSlide(state_, randomValue() % 4);
+        const int size = state_.size, side = size + 1;
+        const int dx = slide.move.dx, dy = slide.move.dy;
         // The cell with the grid lines on all four of its sides.
         const std::vector<std::uint32_t> square =
-            canvas.readBlock({holeX_ + move.dx * size_, holeY_ + move.dy * size_, side, side});
+            canvas.readBlock({slide.holeX + dx * size, slide.holeY + dy * size, side, side});
         // Each copy stands one pel nearer the gap than the last; the line on
         // its trailing side stays behind each time, so the cell it leaves
         // ends black: the new gap.
-        for (int k = size_; k >= 0; --k) {
-            canvas.writeBlock(holeX_ + move.dx * k, holeY_ + move.dy * k, side, side, square.data(), side);
-            if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds{1});
+        for (int k = size; k >= 0; --k) {
+            canvas.writeBlock(slide.holeX + dx * k, slide.holeY + dy * k, side, side, square.data(), side);
+            if (state_.slow) std::this_thread::sleep_for(std::chrono::milliseconds{1});
         }
-        holeX_ += move.dx * size_;
-        holeY_ += move.dy * size_;
-        return PuzzleStep;
+        return puzzlePause(size);
     }
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    bool slow_ = false;
-    int size_ = 60;
-    int holeX_ = 0;
-    int holeY_ = 0;
-    int lastCode_ = PuzzleNoLastCode;
+    PuzzleState state_;
 };
 
 [[maybe_unused]] const bool Registered = registerAnimation({

@@ -1,7 +1,9 @@
-// The Puzzle saver's decisions without a canvas: the cell size a run takes
-// and the direction of each move of the gap.
+// The Puzzle saver's state and its decisions without a canvas: the cell size
+// a run takes, where the gap starts, and the direction of each move of the
+// gap.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace quillo {
@@ -33,5 +35,38 @@ struct PuzzleMove {
 // that would lie beyond the screen is taken from the opposite side instead;
 // that correction leaves lastCode as it is.
 PuzzleMove puzzleMove(int d, int& lastCode, int holeX, int holeY, int size, int width, int height);
+
+// What a run keeps.
+struct PuzzleState {
+    int width = 0;  // the screen's
+    int height = 0;
+    int size = 60;  // the cell edge in pels
+    bool slow = false;  // "Langsam": a millisecond after every pel of a slide
+    int holeX = 0;  // the gap's lower-left corner, whole cells from the screen's
+    int holeY = 0;
+    int lastCode = PuzzleNoLastCode;
+};
+
+// A run's start on a screen of `width` x `height`: the cell size for
+// `partSize` (from the generator as puzzleCellSizeFor draws), the gap in the
+// middle cell (half the whole columns and rows, cut down), no move yet.
+PuzzleState startPuzzle(int width, int height, std::uint16_t partSize, bool slow);
+
+// One move of the gap for the drawn value `d` (0..3): the cell at
+// (holeX + dx * size, holeY + dy * size) slides into the gap at (holeX,
+// holeY), and its place becomes the gap.
+struct PuzzleSlide {
+    int holeX = 0;  // the gap the cell slides into
+    int holeY = 0;
+    PuzzleMove move;
+
+    bool operator==(const PuzzleSlide&) const = default;
+};
+PuzzleSlide nextPuzzleSlide(PuzzleState& state, int d);
+
+// The pause after a move of a cell of `size`: the time the cell's slide of
+// `size` pels takes at PuzzleSpeed, whole microseconds cut down; the same
+// after the slower slide of "Langsam".
+std::chrono::microseconds puzzlePause(int size);
 
 }  // namespace quillo

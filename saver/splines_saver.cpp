@@ -26,12 +26,22 @@ constexpr double PhaseStep = 0.002;
 // its control points far apart needs about 120.
 constexpr int MostLines = 256;
 
-// Both live for the program run; only the one animation thread of a run
-// touches them, and runs follow each other through the host's wait.
-double SplinesPhase = 0.0;
-int SplinesColour = ColourCounterFirst;
+// Lives for the program run; only the one animation thread of a run touches
+// it, and runs follow each other through the host's wait.
+SplinesCarry ProgramCarry;
 
 }  // namespace
+
+SplinePoint splinePointFrom(const std::array<int, 6>& drawn, int width, int height) {
+    SplinePoint point;
+    point.x = drawn[0] % width;
+    point.y = drawn[1] % height;
+    point.vx = drawn[2] % 50 < 25 ? -1 : 1;
+    point.vy = drawn[3] % 50 < 25 ? -1 : 1;
+    point.vx *= drawn[4] % 4 + 1;
+    point.vy *= drawn[5] % 4 + 1;
+    return point;
+}
 
 void moveSplinePoint(SplinePoint& point, int width, int height) {
     moveAndBounce(point.x, point.y, point.vx, point.vy, {0, 0, width, height});
@@ -72,7 +82,38 @@ void drawBezier(Canvas& canvas, CurvePoint from, CurvePoint c1, CurvePoint c2, C
     }
 }
 
-SplinesCarry splinesCarry() { return {SplinesPhase, SplinesColour}; }
+SplinesCarry splinesCarry() { return ProgramCarry; }
+
+void keepSplinesCarry(SplinesCarry carry) { ProgramCarry = carry; }
+
+double nextSplinesPhase(double phase) {
+    phase += PhaseStep;
+    if (phase > TwoPi) phase -= TwoPi;
+    return phase;
+}
+
+SplinesState startSplines(int width, int height, SplinesCarry carry) {
+    SplinesState state;
+    state.width = width;
+    state.height = height;
+    state.carry = carry;
+    for (SplinePoint& point : state.points) {
+        std::array<int, 6> drawn{};
+        for (int& value : drawn) value = randomValue();
+        point = splinePointFrom(drawn, width, height);
+    }
+    return state;
+}
+
+SplinesCurve nextSplinesCurve(SplinesState& state, bool deepColour) {
+    state.carry.phase = nextSplinesPhase(state.carry.phase);
+    for (SplinePoint& point : state.points) moveSplinePoint(point, state.width, state.height);
+    const int colour = counterColour(state.carry.colour, deepColour);
+    state.carry.colour = nextCounter(state.carry.colour);
+    const std::array<SplinePoint, 3>& p = state.points;
+    return {{p[0].x, p[0].y}, {p[1].x, p[1].y}, circlingPoint(state.carry.phase, state.width, state.height),
+            {p[2].x, p[2].y}, colour};
+}
 
 namespace {
 
@@ -80,38 +121,20 @@ class SplinesSaver final : public Animation {
 public:
     void start(Canvas& canvas, SaverContext&) override {
         canvas.fillAll(ClrBlack);
-        width_ = canvas.width();
-        height_ = canvas.height();
-        for (SplinePoint& point : points_) {
-            point.x = randomValue() % width_;
-            point.y = randomValue() % height_;
-            point.vx = randomValue() % 50 < 25 ? -1 : 1;
-            point.vy = randomValue() % 50 < 25 ? -1 : 1;
-            point.vx *= randomValue() % 4 + 1;
-            point.vy *= randomValue() % 4 + 1;
-        }
+        state_ = startSplines(canvas.width(), canvas.height(), splinesCarry());
     }
 
     std::chrono::microseconds step(Canvas& canvas) override {
-        for (int curve = 0; curve < SplinesCurvesPerStep; ++curve) drawNextCurve(canvas);
+        for (int curve = 0; curve < SplinesCurvesPerStep; ++curve) {
+            const SplinesCurve c = nextSplinesCurve(state_, canvas.deepColour());
+            drawBezier(canvas, c.from, c.c1, c.c2, c.to, c.colour);
+        }
+        keepSplinesCarry(state_.carry);
         return SplinesStep;
     }
 
 private:
-    void drawNextCurve(Canvas& canvas) {
-        SplinesPhase += PhaseStep;
-        if (SplinesPhase > TwoPi) SplinesPhase -= TwoPi;
-        for (SplinePoint& point : points_) moveSplinePoint(point, width_, height_);
-        const int colour = counterColour(SplinesColour, canvas.deepColour());
-        SplinesColour = nextCounter(SplinesColour);
-        const CurvePoint circling = circlingPoint(SplinesPhase, width_, height_);
-        drawBezier(canvas, {points_[0].x, points_[0].y}, {points_[1].x, points_[1].y}, circling,
-                   {points_[2].x, points_[2].y}, colour);
-    }
-
-    std::array<SplinePoint, 3> points_{};  // the start, the wandering control point, the end
-    int width_ = 0;
-    int height_ = 0;
+    SplinesState state_;
 };
 
 [[maybe_unused]] const bool Registered = registerAnimation({

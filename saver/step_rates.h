@@ -1,18 +1,11 @@
-// The pause each animation returns from its step, in one table. Black and
-// Flying wait as their loops are drawn. Lines, Blink and Splines have no
-// pause of their own: drawn back to back they would redraw faster than any
-// screen shows and keep a processor busy for nothing, so they step at a fixed
-// rate chosen for the look. (Eyes rests after each round of its pairs and
-// Clock until the next second; both work their pauses out themselves.)
-// Flying wait as their loops are drawn. Lines, Blink, Rain and Blurred have
-// no pause of their own, nor has Puzzle without "Langsam": drawn back to
-// back they would redraw faster than any screen shows and keep a processor
-// busy for nothing, so they step at a fixed rate chosen for the look.
 // The pause each animation returns from its step, in one table. Black,
-// Flying and Torch wait as their loops are drawn. Lines, Blink and Acid have
-// no pause of their own: drawn back to back they would redraw faster than
-// any screen shows and keep a processor busy for nothing, so they step at a
-// fixed rate chosen for the look.
+// Flying and Torch wait as their loops are drawn. Lines, Blink, Splines,
+// Rain, Blurred and Acid have no pause of their own, nor has Puzzle without
+// "Langsam": drawn back to back they would redraw faster than any screen
+// shows and keep a processor busy for nothing, so they step at a fixed rate
+// chosen for the look (Puzzle's moves at a fixed speed of the sliding cell).
+// Eyes rests after each round of its pairs and Clock until the next second;
+// both work their pauses out themselves.
 #pragma once
 
 #include <chrono>
@@ -77,13 +70,16 @@ inline constexpr std::chrono::microseconds StartFailedStep = std::chrono::second
 // Puzzle: without "Langsam" a move is all copied at once, well within a
 // millisecond (cells of 60: 0.1 ms, of 120: 0.9 ms), so moves drawn back to
 // back would flicker through hundreds a second and keep a processor busy.
-// One move every 200 ms: a cell hops into the gap five times a second, and
-// the eye follows the gap's walk over the desktop; each move costs its
-// copies and one presentation of the two cells. With "Langsam" the slide's
-// own millisecond after every pel shows the cell sliding, and the same pause
-// follows it, so "Langsam" is always the slower of the two (a slide of cells
-// of 60 takes 61 ms, then 200 ms until the next).
-inline constexpr std::chrono::microseconds PuzzleStep = std::chrono::milliseconds{200};
+// The moves are paced by the distance the cell covers, 300 pels a second:
+// cells of 60 hop into the gap five times a second, cells of 8 nearly 38
+// times and cells of 120 two and a half, so every size changes the picture
+// alike for each pel of a cell's edge and the eye follows the gap's walk
+// over the desktop whatever the size. Each move costs its copies and one
+// presentation of the two cells. With "Langsam" the slide's own millisecond
+// after every pel shows the cell sliding, and the same pause follows it, so
+// "Langsam" is always the slower of the two (a slide of cells of 60 takes
+// 61 ms, then 200 ms until the next; of cells of 8, 9 ms and then 27 ms).
+inline constexpr int PuzzleSpeed = 300;  // pels a second
 
 // Rain: 1000 drops every 200 ms, 5000 a second, about 12,500 pels: the
 // streaks grow over a minute, a tenth of a 1920 x 1080 screen running down in

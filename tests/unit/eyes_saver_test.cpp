@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/random.h"
@@ -86,6 +88,12 @@ TEST(EyesSaver, PairsStartFromFourDrawsEachAndNeverStandStill) {
     }
 }
 
+TEST(EyesSaver, ASpeedIsTheDrawnValueByEightLessFourAndMinusFourForZero) {
+    const std::pair<int, int> speeds[] = {{0, -4}, {1, -3}, {2, -2}, {3, -1}, {4, -4}, {5, 1},
+                                          {6, 2},  {7, 3},  {8, -4}, {12, -4}, {32767, 3}};
+    for (const auto& [value, speed] : speeds) EXPECT_EQ(eyeSpeed(value), speed) << value;
+}
+
 TEST(EyesSaver, APairOvershootingAnEdgeStandsOnItsLimitAndTurns) {
     // A screen of 200 x 100: x turns at 20 and 180, y at 30 and 70.
     struct Case {
@@ -138,6 +146,106 @@ TEST(EyesSaver, PupilsTurnTowardTheNextPairInCoarseJumps) {
         EXPECT_EQ(p.rightX, c.pupils.rightX);
         EXPECT_EQ(p.rightY, c.pupils.rightY);
     }
+}
+
+TEST(EyesSaver, TheQuotientIsWholeAndCutTowardZero) {
+    // The pair at (500, 500); the next one `across` and `up` from it.
+    struct Case {
+        const char* shows;
+        int across, up;
+        int quotient;
+    };
+    const Case cases[] = {
+        {"100 right and 50 higher: -100 / -50", 100, 50, 2},
+        {"100 left and 50 lower: 100 / 50", -100, -50, 2},
+        {"150 right and 100 lower: -1.5 cut to -1, not down to -2", 150, -100, -1},
+        {"7 left and 2 higher: -3.5 cut to -3", -7, 2, -3},
+        {"7 right and 2 lower: -3.5 cut to -3", 7, -2, -3},
+        {"7 right and 2 higher: 3.5 cut to 3", 7, 2, 3},
+        {"further up than sideways: 0", 30, 100, 0},
+        {"further down than sideways, to the right: -0.3 cut to 0, not down to -1", 30, -100, 0},
+        {"250 left and one pel higher: the whole difference, 250 / -1", -250, 1, -250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_EQ(pupilQuotient({500, 500, 1, 1}, {500 + c.across, 500 + c.up, 1, 1}), c.quotient);
+    }
+}
+
+TEST(EyesSaver, ThePupilsLookAlongTheArcTangentOfTheQuotientTurnedHalfRoundWhenTheNextPairIsLower) {
+    // Half a round is 3.14159, not the true pi.
+    constexpr double Half = 3.14159;
+    struct Case {
+        const char* shows;
+        int across, up;
+        double angle;
+    };
+    const Case cases[] = {
+        {"level: 0, straight up", 300, 0, 0.0},
+        {"level to the left: 0 as well", -300, 0, 0.0},
+        {"higher more than sideways: atan 0", 30, 100, 0.0},
+        {"lower more than sideways: half a round", 30, -100, Half},
+        {"100 right and 50 higher: atan 2", 100, 50, std::atan(2.0)},
+        {"100 left and 50 higher: atan -2", -100, 50, std::atan(-2.0)},
+        {"100 left and 50 lower: atan 2 and half a round", -100, -50, std::atan(2.0) + Half},
+        {"150 right and 100 lower: atan -1 and half a round", 150, -100, std::atan(-1.0) + Half},
+        {"7 right and 2 lower: atan -3 and half a round", 7, -2, std::atan(-3.0) + Half},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_DOUBLE_EQ(pupilAngle({500, 500, 1, 1}, {500 + c.across, 500 + c.up, 1, 1}), c.angle);
+    }
+}
+
+TEST(EyesSaver, AStepMovesOnePairLooksAtTheFollowingOneAndRestsAfterTheLast) {
+    // Three pairs on a screen of 400 x 300; pair 1 stands at (200, 100) and
+    // pair 2 at (50, 280), so pair 0 (from (100, 150)) sees pair 1 lower
+    // and pair 1 sees pair 2 higher more than sideways.
+    struct Case {
+        const char* shows;
+        int next;
+        EyePair movedTo;
+        EyesStep step;
+        int nextAfter;
+    };
+    const Case cases[] = {
+        {"pair 0 moves and looks down at pair 1",
+         0,
+         {103, 148, 3, -2},
+         {100, 150, 103, 148, pupilCentres({103, 148, 3, -2}, {200, 100, 1, 1}), microseconds{0}},
+         1},
+        {"pair 1 looks up at pair 2 as it stands",
+         1,
+         {199, 101, -1, 1},
+         {200, 100, 199, 101, {191, 111, 207, 111}, microseconds{0}},
+         2},
+        {"the last pair bounces at the top, looks at pair 0 and the round rests 76 ms",
+         2,
+         {48, 270, -2, -3},
+         {50, 280, 48, 270, pupilCentres({48, 270, -2, -3}, {100, 150, 3, -2}), milliseconds{76}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EyesState state = placeEyes(3, 400, 300);
+        state.pairs[0] = {100, 150, 3, -2};
+        state.pairs[1] = {200, 100, -1, 1};
+        state.pairs[2] = {50, 280, -2, 3};
+        state.next = c.next;
+        const EyesState before = state;
+        EXPECT_EQ(stepEyes(state), c.step);
+        EXPECT_EQ(state.next, c.nextAfter);
+        for (int i = 0; i < 3; ++i) {
+            const EyePair& pair = state.pairs[static_cast<std::size_t>(i)];
+            const EyePair& expected = i == c.next ? c.movedTo : before.pairs[static_cast<std::size_t>(i)];
+            EXPECT_EQ(pair.x, expected.x) << i;
+            EXPECT_EQ(pair.y, expected.y) << i;
+            EXPECT_EQ(pair.dx, expected.dx) << i;
+            EXPECT_EQ(pair.dy, expected.dy) << i;
+        }
+    }
+    // The first step of a run moves the first pair.
+    EXPECT_EQ(placeEyes(5, 400, 300).next, 0);
 }
 
 TEST(EyesSaver, AStepErasesMovesAndDrawsOnePairOfEyes) {

@@ -3,6 +3,7 @@
 // leaves the cell it came from black.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -154,6 +155,68 @@ TEST(PuzzleSaver, MoveDirectionsTheirUndoCodesAndTheEdges) {
     }
 }
 
+TEST(PuzzleSaver, AStartPutsTheGapInTheMiddleOfTheWholeCells) {
+    struct Case {
+        const char* shows;
+        int width, height;
+        std::uint16_t partSize;
+        int size, holeX, holeY;
+    };
+    const Case cases[] = {
+        {"cells of 60 on 1920 x 1080: 32 x 18 cells", 1920, 1080, 6, 60, 960, 540},
+        {"an odd count of whole cells, halved and cut down: 10 x 8 of 16", 170, 133, 3, 16, 80, 64},
+        {"cells of 120 on 250 x 170: two columns, one row", 250, 170, 9, 120, 120, 0},
+        {"cells of 4 on 30 x 9: seven columns, two rows", 30, 9, 1, 4, 12, 4},
+        {"no whole cell at all: the corner", 100, 100, 9, 120, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        for (const bool slow : {false, true}) {
+            seedRandom(1);
+            const PuzzleState state = startPuzzle(c.width, c.height, c.partSize, slow);
+            EXPECT_EQ(state.size, c.size);
+            EXPECT_EQ(state.holeX, c.holeX);
+            EXPECT_EQ(state.holeY, c.holeY);
+            EXPECT_EQ(state.width, c.width);
+            EXPECT_EQ(state.height, c.height);
+            EXPECT_EQ(state.slow, slow);
+            EXPECT_EQ(state.lastCode, PuzzleNoLastCode);
+        }
+    }
+}
+
+TEST(PuzzleSaver, AMoveSlidesTheNeighbourIntoTheGapAndLeavesItsPlaceAsTheNewGap) {
+    // Cells of 10 on a screen of 105 x 80, as above.
+    struct Case {
+        const char* shows;
+        int holeX, holeY, lastCode, d;
+        PuzzleSlide slide;
+        int holeXAfter, holeYAfter, lastCodeAfter;
+    };
+    const Case cases[] = {
+        {"the cell above slides down: the gap goes up", 50, 40, PuzzleNoLastCode, 0, {50, 40, {0, 1}}, 50, 50, 1},
+        {"the cell on the left slides right: the gap goes left", 50, 40, 0, 3, {50, 40, {-1, 0}}, 40, 40, 2},
+        {"no undoing: 1 after 0 gives way to 2", 50, 50, 1, 1, {50, 50, {1, 0}}, 60, 50, 3},
+        {"reflected at the top: the gap goes down, the code stays", 50, 70, PuzzleNoLastCode, 0, {50, 70, {0, -1}}, 50,
+         60, 1},
+        {"reflected at the last whole column", 90, 0, PuzzleNoLastCode, 2, {90, 0, {-1, 0}}, 80, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        PuzzleState state;
+        state.width = 105;
+        state.height = 80;
+        state.size = 10;
+        state.holeX = c.holeX;
+        state.holeY = c.holeY;
+        state.lastCode = c.lastCode;
+        EXPECT_EQ(nextPuzzleSlide(state, c.d), c.slide);
+        EXPECT_EQ(state.holeX, c.holeXAfter);
+        EXPECT_EQ(state.holeY, c.holeYAfter);
+        EXPECT_EQ(state.lastCode, c.lastCodeAfter);
+    }
+}
+
 // A run on a screen of 170 x 133 in cells of 16 (part size 3): ten whole
 // columns and eight whole rows, and a strip of the picture beyond them.
 class PuzzleRun : public ::testing::Test {
@@ -183,7 +246,9 @@ TEST_F(PuzzleRun, GridLinesReachTheRightAndTopEdgesAndCellsStayInTheWholeOnes) {
     const Pels after = pelsOf(canvas);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            if (x > Cols * Size || y > Rows * Size) ASSERT_EQ(after.at(x, y), grid.at(x, y)) << x << ", " << y;
+            if (x > Cols * Size || y > Rows * Size) {
+                ASSERT_EQ(after.at(x, y), grid.at(x, y)) << x << ", " << y;
+            }
 }
 
 TEST_F(PuzzleRun, TheGapWandersCellByCellAndTurnsBackOnlyAtAnEdge) {
@@ -252,6 +317,76 @@ TEST(PuzzleSaver, TheSlideLeavesTheCellItCameFromBlackAsTheNewGap) {
         puzzle->end();
     }
     EXPECT_EQ(ways.size(), 4u);
+}
+
+TEST(PuzzleSaver, AMoveIsFollowedByThePauseItsSlideTakesAtThreeHundredPelsASecond) {
+    using std::chrono::microseconds;
+    struct Case {
+        std::uint16_t partSize;
+        int size;
+        microseconds pause;
+    };
+    const Case cases[] = {
+        {1, 4, microseconds{13333}},   {2, 8, microseconds{26666}},   {3, 16, microseconds{53333}},
+        {4, 32, microseconds{106666}}, {5, 40, microseconds{133333}}, {6, 60, microseconds{200000}},
+        {7, 80, microseconds{266666}}, {8, 100, microseconds{333333}}, {9, 120, microseconds{400000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(puzzlePause(c.size), c.pause);
+        // Every move of a run waits so, "Langsam" too after its slower
+        // slide (tried with the small cells, whose slides are short).
+        for (const std::uint32_t slow : {0u, 1u}) {
+            if (slow == 1 && c.size > 16) continue;
+            seedRandom(2);
+            Canvas canvas(250, 250, true);
+            auto puzzle = startedPuzzle(canvas, c.partSize, slow);
+            for (int move = 0; move < 3; ++move) EXPECT_EQ(puzzle->step(canvas), c.pause) << slow;
+            puzzle->end();
+        }
+    }
+}
+
+TEST(PuzzleSaver, EveryCellSizeChangesThePictureAtThePaceOfCellsOfSixty) {
+    // The moves' pauses added up as the host waits them: over six seconds
+    // the pels the moves change, per second and per pel of the cell's edge,
+    // come out alike for small cells and large (the slide covers the same
+    // distance a second), not a small share for cells of 8 that hop only as
+    // often as cells of 60.
+    constexpr int W = 480, H = 360;
+    const auto pace = [](std::uint16_t partSize, int size) {
+        seedRandom(17);
+        Canvas canvas(W, H, true);
+        loadPicture(canvas);
+        auto puzzle = startedPuzzle(canvas, partSize);
+        Pels shown = pelsOf(canvas);
+        canvas.takeDirty();
+        std::chrono::microseconds waited{0};
+        long long changed = 0;
+        while (waited < std::chrono::seconds{6}) {
+            waited += puzzle->step(canvas);
+            // A move changes pels only in the tiles it marks.
+            for (const PelRect& rect : canvas.takeDirty())
+                for (int y = rect.y; y < rect.y + rect.cy; ++y)
+                    for (int x = rect.x; x < rect.x + rect.cx; ++x) {
+                        std::uint32_t& pel = shown.rgb[static_cast<std::size_t>(y * W + x)];
+                        changed += canvas.rgbAt(x, y) != pel ? 1 : 0;
+                        pel = canvas.rgbAt(x, y);
+                    }
+        }
+        puzzle->end();
+        EXPECT_EQ(shown.rgb, pelsOf(canvas).rgb);
+        return changed / std::chrono::duration<double>(waited).count() / size;
+    };
+    // Cells of 60 change about 2 * 59 * 59 pels five times a second.
+    const double sixty = pace(6, 60);
+    EXPECT_GT(sixty, 400.0);
+    for (const auto& [partSize, size] : std::map<std::uint16_t, int>{{2, 8}, {3, 16}, {9, 120}}) {
+        SCOPED_TRACE(size);
+        const double ratio = pace(partSize, size) / sixty;
+        EXPECT_GT(ratio, 0.67);
+        EXPECT_LT(ratio, 1.5);
+    }
 }
 
 TEST(PuzzleSaver, IsRegisteredAsADesktopSaverWithItsTwoSettings) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,7 +46,7 @@ TEST(SaverAnimations, TheFourAreRegistered) {
         EXPECT_EQ(std::count(all.begin(), all.end(), entry), 1);
     }
     // A number taken or outside 1..14 is refused and changes nothing.
-    for (int number : {1, 0, 15}) EXPECT_FALSE(registerAnimation({.number = number, .label = "Other"})) << number;
+    for (int number : {1, 0, 15}) EXPECT_FALSE(registerAnimation({.number = number, .label = "Other", .settings = {}, .make = {}})) << number;
     EXPECT_EQ(std::string(findAnimation(1)->label), "Black");
     EXPECT_EQ(findAnimation(0), nullptr);
 }
@@ -185,8 +186,100 @@ TEST(SaverAnimations, LinesColoursOfConsecutiveLines) {
                 moveLines(expected, W, H);
             }
             lines->end();
-            if (!deep) EXPECT_GT(blackLines, 0);  // black is one of them
+            if (!deep) {
+                EXPECT_GT(blackLines, 0);  // black is one of them
+            }
         }
+    }
+}
+
+TEST(SaverAnimations, LinesStartWithFourDrawnSpeedsAtAThirdAndTwoThirdsOfTheScreen) {
+    // A speed for every value the generator can give: its remainder by 4, plus 1.
+    const std::pair<int, int> speeds[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 1}, {32766, 3}, {32767, 4}};
+    for (const auto& [value, speed] : speeds) EXPECT_EQ(linesSpeed(value), speed) << value;
+
+    struct Case {
+        const char* shows;
+        int width, height;
+        std::array<int, 4> at;
+    };
+    const Case cases[] = {
+        {"thirds of 1920 x 1080", 1920, 1080, {640, 360, 1280, 720}},
+        {"cut down to whole pels", 100, 50, {33, 16, 66, 33}},
+        {"two thirds cut down, not twice a third", 101, 200, {33, 66, 67, 133}},
+        {"a screen of one pel", 1, 1, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        constexpr unsigned Seed = 21;
+        const std::vector<int> values = drawn(Seed, 5);
+        seedRandom(Seed);
+        const LinesState state = startLines(c.width, c.height);
+        EXPECT_EQ(state.motion.at, c.at);
+        // In the order x1, y1, x2, y2; each velocity its speed, upward.
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(state.motion.speed[i], linesSpeed(values[i])) << i;
+            EXPECT_EQ(state.motion.velocity[i], state.motion.speed[i]) << i;
+        }
+        EXPECT_EQ(state.colour, 0);
+        EXPECT_EQ(randomValue(), values[4]);  // four values taken, no more
+    }
+}
+
+TEST(SaverAnimations, LinesColourCounterRunsThroughThePaletteAndStartsAgainAtZero) {
+    const std::pair<int, int> next[] = {{0, 1}, {1, 2}, {55, 56}, {110, 111}, {111, 0}};
+    for (const auto& [colour, after] : next) EXPECT_EQ(nextLinesColour(colour), after) << colour;
+}
+
+TEST(SaverAnimations, LinesStepDrawsWhereTheEndPointsStandThenMovesThem) {
+    // A screen of 100 x 50 on a deep-colour display: the line takes the
+    // counter's palette entry and the generator is not drawn from.
+    struct Case {
+        const char* shows;
+        LinesState before;
+        LinesLine line;
+        LinesState after;
+    };
+    const Case cases[] = {
+        {"a line in entry 0, then each coordinate on by its velocity",
+         {{{10, 20, 30, 40}, {1, 2, 3, 4}, {1, -2, 3, -4}}, 0},
+         {10, 20, 30, 40, 0},
+         {{{11, 18, 33, 36}, {1, 2, 3, 4}, {1, -2, 3, -4}}, 1}},
+        {"the last entry, 111, and the counter back to 0",
+         {{{50, 25, 50, 25}, {4, 4, 4, 4}, {4, 4, -4, -4}}, 111},
+         {50, 25, 50, 25, 111},
+         {{{54, 29, 46, 21}, {4, 4, 4, 4}, {4, 4, -4, -4}}, 0}},
+        {"drawn where it stood before the bounce at the right and bottom edges",
+         {{{98, 1, 99, 2}, {3, 2, 2, 1}, {3, -2, 2, -1}}, 7},
+         {98, 1, 99, 2, 7},
+         {{{100, 0, 100, 1}, {3, 2, 2, 1}, {-3, 2, -2, -1}}, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        seedRandom(4);
+        const int first = randomValue();
+        seedRandom(4);
+        LinesState state = c.before;
+        EXPECT_EQ(stepLines(state, 100, 50, true), c.line);
+        EXPECT_EQ(state.motion.at, c.after.motion.at);
+        EXPECT_EQ(state.motion.velocity, c.after.motion.velocity);
+        EXPECT_EQ(state.motion.speed, c.after.motion.speed);
+        EXPECT_EQ(state.colour, c.after.colour);
+        EXPECT_EQ(randomValue(), first);
+    }
+}
+
+TEST(SaverAnimations, LinesWithoutDeepColourDrawOneValueForEveryLineAndStillCount) {
+    // Black included: entry 0 for a value that leaves 0 by 16.
+    for (const unsigned seed : {1u, 2u, 3u, 9u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<int> values = drawn(seed, 2);
+        seedRandom(seed);
+        LinesState state{{{10, 10, 20, 20}, {1, 1, 1, 1}, {1, 1, 1, 1}}, 111};
+        const LinesLine line = stepLines(state, 100, 50, false);
+        EXPECT_EQ(line.colour, BasicColours[static_cast<std::size_t>(values[0] % 16)]);
+        EXPECT_EQ(state.colour, 0);
+        EXPECT_EQ(randomValue(), values[1]);
     }
 }
 
@@ -226,6 +319,7 @@ TEST(SaverAnimations, SettingsAreClampedIntoTheirRanges) {
         .number = 5,
         .label = "Worms",
         .settings = {{&Settings::wormCount, 1, 300}, {&Settings::wormThickLines, 0, 1}},
+        .make = {},
     };
     struct Case {
         const char* shows;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -17,6 +19,7 @@
 #include "saver/palette.h"
 #include "saver/splines_saver.h"
 #include "saver/step_rates.h"
+#include "tests/unit/saver_test_support.h"
 
 namespace quillo {
 namespace {
@@ -27,6 +30,128 @@ TEST(SplinesSaver, IsRegisteredWithoutSettings) {
     EXPECT_EQ(std::string(entry->label), "Splines");
     EXPECT_EQ(entry->surface, SaverSurface::Window);
     EXPECT_TRUE(entry->settings.empty());
+}
+
+TEST(SplinesSaver, APointIsPlacedFromSixDrawnValues) {
+    // A screen of 100 x 50; the values x, y, the two signs, the two speeds.
+    struct Case {
+        const char* shows;
+        std::array<int, 6> drawn;
+        SplinePoint point;
+    };
+    const Case cases[] = {
+        {"below 25 by 50: backward", {0, 0, 24, 0, 0, 0}, {0, 0, -1, -1}},
+        {"25 by 50 and above: forward", {0, 0, 25, 49, 0, 0}, {0, 0, 1, 1}},
+        {"the sign by the remainder of 50", {0, 0, 50, 74, 0, 0}, {0, 0, -1, -1}},
+        {"... 75 forward again", {0, 0, 75, 99, 0, 0}, {0, 0, 1, 1}},
+        {"speeds are the remainder by 4, plus 1", {0, 0, 30, 30, 1, 2}, {0, 0, 2, 3}},
+        {"the fastest, backward", {0, 0, 10, 10, 3, 32767}, {0, 0, -4, -4}},
+        {"x by the width, y by the height", {250, 149, 0, 99, 4, 5}, {50, 49, -1, 2}},
+        {"the last places: W - 1 and H - 1", {32699, 32749, 99, 0, 2, 3}, {99, 49, 3, -4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const SplinePoint p = splinePointFrom(c.drawn, 100, 50);
+        EXPECT_EQ(p.x, c.point.x);
+        EXPECT_EQ(p.y, c.point.y);
+        EXPECT_EQ(p.vx, c.point.vx);
+        EXPECT_EQ(p.vy, c.point.vy);
+    }
+}
+
+TEST(SplinesSaver, AStartPlacesThePointsInTurnAndKeepsThePhaseAndCounterItFinds) {
+    constexpr int W = 640, H = 480;
+    const std::vector<int> values = drawn(13, 19);
+    seedRandom(13);
+    const SplinesState state = startSplines(W, H, {1.5, 77});
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        std::array<int, 6> six{};
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(6 * i), 6, six.begin());
+        const SplinePoint expected = splinePointFrom(six, W, H);
+        EXPECT_EQ(state.points[i].x, expected.x);
+        EXPECT_EQ(state.points[i].y, expected.y);
+        EXPECT_EQ(state.points[i].vx, expected.vx);
+        EXPECT_EQ(state.points[i].vy, expected.vy);
+    }
+    EXPECT_EQ(randomValue(), values[18]);  // eighteen values, no more
+    EXPECT_EQ(state.carry.phase, 1.5);
+    EXPECT_EQ(state.carry.colour, 77);
+    EXPECT_EQ(state.width, W);
+    EXPECT_EQ(state.height, H);
+}
+
+TEST(SplinesSaver, ThePhaseGoesOnByTwoThousandthsAndARoundBackOncePastIt) {
+    struct Case {
+        const char* shows;
+        double phase, after;
+    };
+    const Case cases[] = {
+        {"from 0", 0.0, 0.002},
+        {"on", 1.0, 1.002},
+        {"up to a round, not past it", 6.28, 6.282},
+        {"past a round: back by 6.28318", 6.2822, 0.00102},
+        {"from the round itself", 6.28318, 0.002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        EXPECT_NEAR(nextSplinesPhase(c.phase), c.after, 1e-12);
+    }
+    // A round of the circling point: a little over three thousand steps.
+    double phase = 0.0;
+    int steps = 0;
+    do {
+        phase = nextSplinesPhase(phase);
+        ++steps;
+    } while (phase >= 0.002 - 1e-9 && steps < 10000);
+    EXPECT_EQ(steps, 3142);
+}
+
+TEST(SplinesSaver, ACurveGoesFromTheFirstPointToTheThirdAfterTheyMoved) {
+    // A screen of 1000 x 800: the circling point at the phase 0.002 stands
+    // at (500, 799); at 1.570795 + 0.002 its offset of -0.8 up is cut toward
+    // zero, so it stands at (899, 400).
+    struct Case {
+        const char* shows;
+        SplinesCarry carry;
+        bool deep;
+        SplinesCurve curve;
+        SplinesCarry after;
+    };
+    const Case cases[] = {
+        {"a program's first curve: the phase 0.002 and entry 10",
+         {0.0, 10},
+         true,
+         {{11, 22}, {497, 404}, {500, 799}, {1000, 800}, 10},
+         {0.002, 11}},
+        {"the counter's last value draws in the last entry and goes back to 10",
+         {1.570795, 112},
+         true,
+         {{11, 22}, {497, 404}, {899, 400}, {1000, 800}, 111},
+         {1.572795, 10}},
+        {"without deep colour the counter picks a basic colour without black",
+         {0.0, 10},
+         false,
+         {{11, 22}, {497, 404}, {500, 799}, {1000, 800}, ClrCyan},
+         {0.002, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        SplinesState state;
+        state.width = 1000;
+        state.height = 800;
+        state.carry = c.carry;
+        state.points = {{{10, 20, 1, 2}, {500, 400, -3, 4}, {998, 799, 4, 1}}};
+        EXPECT_EQ(nextSplinesCurve(state, c.deep), c.curve);
+        EXPECT_NEAR(state.carry.phase, c.after.phase, 1e-12);
+        EXPECT_EQ(state.carry.colour, c.after.colour);
+        // The points moved: the third put back on the width, turned, and
+        // standing on the height itself without a turn.
+        EXPECT_EQ(state.points[2].x, 1000);
+        EXPECT_EQ(state.points[2].vx, -4);
+        EXPECT_EQ(state.points[2].y, 800);
+        EXPECT_EQ(state.points[2].vy, 1);
+    }
 }
 
 TEST(SplinesSaver, PointsStopOnTheEdgesThemselvesAndTurnWhenTheyOvershoot) {
@@ -183,8 +308,11 @@ TEST(SplinesSaver, RunsGoOnWithThePhaseAndTheColourWhereTheLastOneStopped) {
             }
             EXPECT_EQ(splinesCarry().phase, phase);
             EXPECT_EQ(splinesCarry().colour, colour);
-            if (points[0].x < W && points[0].y < H) EXPECT_EQ(canvas.rgbAt(points[0].x, points[0].y), rgb);
-            if (points[2].x < W && points[2].y < H) EXPECT_EQ(canvas.rgbAt(points[2].x, points[2].y), rgb);
+            for (const SplinePoint& end : {points[0], points[2]}) {
+                if (end.x < W && end.y < H) {
+                    EXPECT_EQ(canvas.rgbAt(end.x, end.y), rgb);
+                }
+            }
         }
         splines->end();
     }
