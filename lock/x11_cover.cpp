@@ -7,6 +7,7 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -78,6 +79,10 @@ struct X11Cover::State {
     xkb_context* xkb = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* keys = nullptr;
+    // Dead keys and the compose key, as the locale's table has them, so a
+    // password set with an accent typed that way can be typed here too.
+    xkb_compose_table* composeTable = nullptr;
+    xkb_compose_state* compose = nullptr;
     std::int32_t device = -1;
     std::uint8_t xkbEvent = 0;
     // The panel's content.
@@ -100,6 +105,8 @@ X11Cover::X11Cover() : s_(std::make_unique<State>()) {}
 
 X11Cover::~X11Cover() {
     if (s_->surface != nullptr) cairo_surface_destroy(s_->surface);
+    if (s_->compose != nullptr) xkb_compose_state_unref(s_->compose);
+    if (s_->composeTable != nullptr) xkb_compose_table_unref(s_->composeTable);
     if (s_->keys != nullptr) xkb_state_unref(s_->keys);
     if (s_->keymap != nullptr) xkb_keymap_unref(s_->keymap);
     if (s_->xkb != nullptr) xkb_context_unref(s_->xkb);
@@ -136,6 +143,12 @@ bool X11Cover::open(bool desktop, int language, Handlers handlers) {
         s.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         s.device = xkb_x11_get_core_keyboard_device_id(c_);
         s.loadKeymap(c_);
+        const char* locale = std::getenv("LC_ALL");
+        if (locale == nullptr || *locale == '\0') locale = std::getenv("LC_CTYPE");
+        if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
+        if (locale == nullptr || *locale == '\0') locale = "C";
+        s.composeTable = xkb_compose_table_new_from_locale(s.xkb, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (s.composeTable != nullptr) s.compose = xkb_compose_state_new(s.composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
         const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                                      XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
         const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
@@ -338,7 +351,20 @@ void X11Cover::handle(const xcb_generic_event_t* e) {
         if (sym == XKB_KEY_BackSpace) key.kind = KeyPress::Kind::BackSpace;
         if (sym == XKB_KEY_Escape) key.kind = KeyPress::Kind::Escape;
         char text[64] = {};
-        const int n = xkb_state_key_get_utf8(s.keys, k->detail, text, sizeof text);
+        int n = 0;
+        xkb_compose_status composed = XKB_COMPOSE_NOTHING;
+        if (s.compose != nullptr && xkb_compose_state_feed(s.compose, sym) == XKB_COMPOSE_FEED_ACCEPTED)
+            composed = xkb_compose_state_get_status(s.compose);
+        if (composed == XKB_COMPOSE_COMPOSING || composed == XKB_COMPOSE_CANCELLED) {
+            if (composed == XKB_COMPOSE_CANCELLED) xkb_compose_state_reset(s.compose);
+            return;  // part of a sequence: no character yet
+        }
+        if (composed == XKB_COMPOSE_COMPOSED) {
+            n = xkb_compose_state_get_utf8(s.compose, text, sizeof text);
+            xkb_compose_state_reset(s.compose);
+        } else {
+            n = xkb_state_key_get_utf8(s.keys, k->detail, text, sizeof text);
+        }
         if (n > 0 && static_cast<std::size_t>(n) < sizeof text) key.text.assign(text, static_cast<std::size_t>(n));
         key.control = xkb_state_mod_name_is_active(s.keys, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
         s.on.key(key);

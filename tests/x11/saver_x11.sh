@@ -37,6 +37,7 @@
 #                  a window that maps raised and raises itself at once, or
 #                  every 20 ms, is never above the cover 100 ms in a row
 #   typeahead      a password typed at once onto the locked screen unlocks
+#   compose        a password with an accent typed with a dead key unlocks
 #   paste          Ctrl+V, Shift+Insert and a middle click paste nothing
 #   delays         after a wrong password the prompt comes again after 1 s,
 #                  after the second after 2 s
@@ -589,6 +590,16 @@ case_typeahead() {
     x xdotool type --delay 5 geheim
     x xdotool key Return
     expect_ended "the password typed at once"
+}
+
+case_compose() {
+    saver_settings passwordEnabled=1 password=café
+    start_main_window
+    start_from_menu
+    check_cover
+    x xdotool type --delay 30 caf
+    x xdotool key dead_acute e Return
+    expect_ended "the password with a composed é"
 }
 
 case_paste() {
