@@ -135,34 +135,6 @@ bool X11Cover::open(bool desktop, int language, Handlers handlers) {
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v))
             if (v.data->visual_id == s.screen->root_visual) s.visual = v.data;
 
-    // Keys as the keyboard's layout gives them, kept up with its changes.
-    std::uint8_t first = 0;
-    if (xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &first, nullptr) == 1) {
-        s.xkbEvent = first;
-        s.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        s.device = xkb_x11_get_core_keyboard_device_id(c_);
-        s.loadKeymap(c_);
-        const char* locale = std::getenv("LC_ALL");
-        if (locale == nullptr || *locale == '\0') locale = std::getenv("LC_CTYPE");
-        if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
-        if (locale == nullptr || *locale == '\0') locale = "C";
-        s.composeTable = xkb_compose_table_new_from_locale(s.xkb, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
-        if (s.composeTable != nullptr) s.compose = xkb_compose_state_new(s.composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
-        const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                     XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-        const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
-                                    XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
-                                    XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
-                                    XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-        xcb_xkb_select_events(c_, static_cast<xcb_xkb_device_spec_t>(s.device), events, 0, events, parts, parts,
-                              nullptr);
-    }
-    if (s.keys == nullptr) {
-        std::fprintf(stderr, "Quillo!: the screen lock cannot read the keyboard's layout\n");
-        return false;
-    }
-
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c_, &xcb_randr_id);
     if (randr != nullptr && randr->present) {
         s.randr = true;
@@ -221,8 +193,37 @@ bool X11Cover::open(bool desktop, int language, Handlers handlers) {
 
     xcb_map_window(c_, cover_);
     xcb_flush(c_);
+
+    // Keys as the keyboard's layout gives them, kept up with its changes.
+    std::uint8_t first = 0;
+    if (xkb_x11_setup_xkb_extension(c_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &first, nullptr) == 1) {
+        s.xkbEvent = first;
+        s.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        s.device = xkb_x11_get_core_keyboard_device_id(c_);
+        s.loadKeymap(c_);
+        const char* locale = std::getenv("LC_ALL");
+        if (locale == nullptr || *locale == '\0') locale = std::getenv("LC_CTYPE");
+        if (locale == nullptr || *locale == '\0') locale = std::getenv("LANG");
+        if (locale == nullptr || *locale == '\0') locale = "C";
+        s.composeTable = xkb_compose_table_new_from_locale(s.xkb, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (s.composeTable != nullptr) s.compose = xkb_compose_state_new(s.composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
+        const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                     XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+        const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                    XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                    XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                                    XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+        xcb_xkb_select_events(c_, static_cast<xcb_xkb_device_spec_t>(s.device), events, 0, events, parts, parts,
+                              nullptr);
+    }
+    if (s.keys == nullptr) {
+        std::fprintf(stderr, "Quillo!: the screen lock cannot read the keyboard's layout\n");
+        return false;
+    }
     return true;
 }
+
 
 void X11Cover::followScreen() {
     State& s = *s_;
