@@ -528,14 +528,6 @@ case_fake_lock() {
     expect_ended "the right password"
 }
 
-wait_line() {  # REGEX FILE SECONDS
-    local deadline=$(($(now_ms) + $3 * 1000))
-    while (($(now_ms) < deadline)); do
-        grep -q -E -- "$1" "$2" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
-}
 
 case_unmap() {
     lock_with_logger

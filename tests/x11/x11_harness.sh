@@ -158,6 +158,16 @@ wait_gone() {  # REGEX
     return 1
 }
 
+# Waits until a line of FILE matches the (extended) regex.
+wait_line() {  # REGEX FILE SECONDS
+    local deadline=$(($(now_ms) + $3 * 1000))
+    while (($(now_ms) < deadline)); do
+        grep -q -E -- "$1" "$2" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 window_name() { x xdotool getwindowname "$1" 2>/dev/null || true; }
 
 activate() {

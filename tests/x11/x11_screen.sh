@@ -30,14 +30,6 @@ probe() {
         "$probe" "$@"
 }
 
-wait_line() {  # REGEX FILE SECONDS
-    local deadline=$(($(now_ms) + $3 * 1000))
-    while (($(now_ms) < deadline)); do
-        grep -q -E -- "$1" "$2" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
-}
 
 # Starts a plain window of another program, named $1 (size $2 x $3); its id
 # goes into the variable named by $4.
