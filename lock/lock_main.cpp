@@ -37,6 +37,8 @@ namespace {
 // How often the cover's place on top, its map state and the grabs are
 // looked at besides the events that tell of a change.
 constexpr int CheckIntervalMs = 100;
+// How long a desktop saver's cover waits for the program's picture.
+constexpr std::int64_t PictureWaitMs = 2000;
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -222,7 +224,11 @@ int main(int argc, char** argv) {
     X11Cover::Handlers on;
     on.key = [&](const KeyPress& key) { act(course.key(key, x.locked(), nowMs())); };
     on.movement = [&] { act(course.movement(x.locked(), nowMs())); };
-    on.shown = [&] { channel.send("ready " + std::to_string(x.stage())); };
+    std::int64_t shownAt = -1;
+    on.shown = [&] {
+        shownAt = nowMs();
+        channel.send("ready " + std::to_string(x.stage()));
+    };
     on.grabs = [&](bool held) {
         if (!held) return;
         channel.send("locked");
@@ -246,6 +252,12 @@ int main(int argc, char** argv) {
         }
         const std::int64_t now = nowMs();
         course.tick(now);
+        // A desktop saver's cover shows the screen only until the program's
+        // picture is in; one that does not come in time leaves it black.
+        if (desktop && shownAt >= 0 && !x.hasPicture() && now - shownAt > PictureWaitMs) {
+            x.blackStage();
+            shownAt = -1;
+        }
         if (now >= nextCheck) {
             x.check();
             nextCheck = now + CheckIntervalMs;

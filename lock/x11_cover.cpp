@@ -397,6 +397,8 @@ void X11Cover::handle(const xcb_generic_event_t* e) {
             tryGrabs();
         } else if (m->event == root_) {
             raise();  // a window came up: it goes below the cover
+        } else if (m->event == stage_) {
+            picture_ = true;
         }
         return;
     }

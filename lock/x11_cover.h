@@ -45,6 +45,8 @@ public:
     void check();
 
     bool locked() const { return keyboard_ && pointer_; }
+    // The program's picture is in the stage (a window of it mapped there).
+    bool hasPicture() const { return picture_; }
     xcb_window_t stage() const { return stage_; }
 
     // The panel: the prompt with `characters` hidden characters, the line
@@ -76,6 +78,7 @@ private:
     xcb_window_t panel_ = XCB_NONE;
     bool keyboard_ = false;
     bool pointer_ = false;
+    bool picture_ = false;
 };
 
 }  // namespace quillo::lock
