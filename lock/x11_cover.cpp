@@ -40,7 +40,7 @@ void rgb(cairo_t* cr, std::uint32_t v) {
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 void nameWindow(xcb_connection_t* c, xcb_window_t w, const char* name) {
@@ -163,7 +163,7 @@ bool X11Cover::open(bool desktop, int language, Handlers handlers) {
     // A desktop saver's cover shows what the screen shows until the picture
     // comes (no background); every other one is black at once.
     const std::uint32_t backMask = desktop ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL;
-    const std::uint32_t back = desktop ? XCB_BACK_PIXMAP_NONE : s.screen->black_pixel;
+    const std::uint32_t back = desktop ? std::uint32_t{XCB_BACK_PIXMAP_NONE} : s.screen->black_pixel;
     cover_ = xcb_generate_id(c_);
     const std::uint32_t coverValues[] = {
         back, 1,

@@ -153,7 +153,9 @@ TEST(LockCourse, WithPassword) {
             }
             EXPECT_EQ(act, s.act);
             // The entry is handed to the check and wiped meanwhile.
-            if (s.what != Step::Answer && course.phase() != Phase::Checking) EXPECT_EQ(course.entry().view(), s.entry);
+            if (s.what != Step::Answer && course.phase() != Phase::Checking) {
+                EXPECT_EQ(course.entry().view(), s.entry);
+            }
         }
     }
 }
