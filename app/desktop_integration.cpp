@@ -75,7 +75,9 @@ DesktopIntegration::~DesktopIntegration() {
 }
 
 void DesktopIntegration::buildTrayMenu() {
-    for (const int id : {IdMainDates, IdMainCalendar, IdRandomSaver}) {
+    // The window's buttons in their order (End last, on its own), then the
+    // item of its context menu.
+    for (const int id : {IdMainDates, IdMainCalendar, IdMainInfoSetup, IdMainHelp, IdRandomSaver}) {
         QAction* action = trayMenu_.addAction(QString());
         commands_.push_back({action, id});
     }

@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/coming_events_dialog.h"
 #include "app/desktop_integration.h"
+#include "app/display_check.h"
 #include "app/main_window.h"
 #include "core/clock.h"
 #include "core/event_table.h"
@@ -91,6 +92,11 @@ void endWithoutDisplay() {
 int main(int argc, char** argv) {
     // The calendar exchange runs without a display, before Qt is started.
     if (const auto status = runCommandLine(argc, argv)) return *status;
+    // Qt would abort without a word on the cause.
+    if (const auto missing = missingDisplay(displayRequestOf(argc, argv), canOpenX11Display)) {
+        std::fprintf(stderr, "Quillo!: no graphical display: %s\n", missing->c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("Quillo!");

@@ -5,12 +5,14 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QWindow>
 #include <utility>
 
-#include "platform/modal_gate.h"
 #include "platform/dialog_control.h"
+#include "platform/modal_gate.h"
 #include "platform/screen.h"
 #include "platform/spin_box.h"
+#include "platform/xcb_support.h"
 
 namespace quillo {
 
@@ -44,7 +46,41 @@ Qt::WindowFlags frameFlags(std::uint32_t frame) {
 
 QString utf8(const char* text) { return text != nullptr ? QString::fromUtf8(text) : QString(); }
 
+// Puts the frame's Motif hints on the window, unmapped, before the window
+// manager frames it. Qt's own hints let a fixed-size window be resized and
+// leave the decorations of a title-bar-only window to the window manager.
+void setFrameHints(QWidget* window, std::uint32_t frame) {
+    xcb_connection_t* c = qtXcbConnection();
+    if (c == nullptr || window->windowHandle() == nullptr || window->windowHandle()->handle() == nullptr) return;
+    const MotifHints hints = motifHintsFor(frame);
+    if (!hints.given) return;
+    const std::uint32_t values[5] = {hints.flags, hints.functions, hints.decorations, 0, 0};
+    const xcb_atom_t atom = internAtom(c, "_MOTIF_WM_HINTS");
+    if (atom == XCB_ATOM_NONE) return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom, atom, 32, 5,
+                        values);
+    xcb_flush(c);
+}
+
 }  // namespace
+
+MotifHints motifHintsFor(std::uint32_t frame) {
+    MotifHints hints;
+    if (!(frame & TitleBar)) return hints;  // no frame at all: Qt's hints say so
+    hints.given = true;
+    hints.flags = MotifFlagFunctions | MotifFlagDecorations;
+    hints.functions = MotifFunctionMove;
+    hints.decorations = MotifDecorBorder | MotifDecorTitle;
+    if (frame & SystemMenu) {
+        hints.functions |= MotifFunctionClose;
+        hints.decorations |= MotifDecorMenu;
+    }
+    if (frame & MinimizeButton) {
+        hints.functions |= MotifFunctionMinimize;
+        hints.decorations |= MotifDecorMenu | MotifDecorMinimize;
+    }
+    return hints;
+}
 
 QString mnemonicText(const char* text) {
     QString out;
@@ -339,6 +375,12 @@ Control* Dialog::defaultButton() const {
         if (control->isDefaultButton()) return control.get();
     }
     return nullptr;
+}
+
+void Dialog::showEvent(QShowEvent* e) {
+    // The native window exists now and is mapped after this event.
+    setFrameHints(this, templ_.frame);
+    QDialog::showEvent(e);
 }
 
 bool Dialog::event(QEvent* e) {

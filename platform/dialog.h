@@ -116,6 +116,7 @@ protected:
     virtual void closeRequest() { command(DidCancel); }
 
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Neither ends the dialog (only dismiss does): reject() is the cancel
@@ -144,6 +145,28 @@ private:
     double yUnit_ = 1;
     int border_ = 0;    // pels of the drawn border of a dialog without title bar
 };
+
+// What a frame style asks of the window manager, as Motif hints: a title bar
+// and border, moving; a close function and the window menu with the system
+// menu; minimising with its button. Never resizing or maximising: the
+// templates' windows have a fixed size. `given` is false for a window without
+// a frame, whose hints Qt sets.
+inline constexpr std::uint32_t MotifFlagFunctions = 1u << 0;
+inline constexpr std::uint32_t MotifFlagDecorations = 1u << 1;
+inline constexpr std::uint32_t MotifFunctionMove = 1u << 2;
+inline constexpr std::uint32_t MotifFunctionMinimize = 1u << 3;
+inline constexpr std::uint32_t MotifFunctionClose = 1u << 5;
+inline constexpr std::uint32_t MotifDecorBorder = 1u << 1;
+inline constexpr std::uint32_t MotifDecorTitle = 1u << 3;
+inline constexpr std::uint32_t MotifDecorMenu = 1u << 4;
+inline constexpr std::uint32_t MotifDecorMinimize = 1u << 5;
+struct MotifHints {
+    bool given = false;
+    std::uint32_t flags = 0;
+    std::uint32_t functions = 0;
+    std::uint32_t decorations = 0;
+};
+MotifHints motifHintsFor(std::uint32_t frame);
 
 // Turns a "~" mnemonic into Qt's "&" (and a literal "&" into "&&").
 QString mnemonicText(const char* text);

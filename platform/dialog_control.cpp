@@ -344,7 +344,12 @@ std::unique_ptr<Control> makeControl(const ControlTemplate& c, QWidget* parent, 
     w->setGeometry(placeOf(c, w, box));
     if (c.style & Disabled) w->setEnabled(false);
     if (c.style & Hidden) w->setHidden(true);
-    if ((c.style & NoTabStop) && (w->focusPolicy() & Qt::TabFocus)) w->setFocusPolicy(Qt::ClickFocus);
+    if ((c.style & NoTabStop) && (w->focusPolicy() & Qt::TabFocus)) {
+        // A push button without a tab stop never takes the focus, not by a
+        // click either: Enter after the click stays with the focused control
+        // (or the default button). Other controls still take it by a click.
+        w->setFocusPolicy(c.kind == ControlKind::PushButton ? Qt::NoFocus : Qt::ClickFocus);
+    }
     control->showTemplateText(0);
     return control;
 }

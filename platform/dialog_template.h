@@ -34,7 +34,7 @@ enum ControlStyle : std::uint32_t {
     Group = 1u << 5,        // starts a new radio group
     NotRelabelled = 1u << 6,  // keeps its German text in English
     RightAligned = 1u << 7,   // static, spin button or entry field with right-aligned text
-    NoTabStop = 1u << 8,      // not reached by Tab (a click still gives it the focus)
+    NoTabStop = 1u << 8,      // not reached by Tab; a push button not by a click either
 };
 
 struct ControlTemplate {

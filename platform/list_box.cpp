@@ -5,7 +5,11 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <string>
 #include <utility>
+
+#include "core/codepage.h"
 
 namespace quillo {
 
@@ -50,9 +54,31 @@ private:
     int widest_ = -1;
 };
 
+// The letters a line can hold: those of code page 850, the event texts'
+// characters, capitals with accents and rings among them.
+const QString& lineLetters() {
+    static const QString letters = [] {
+        std::string all;
+        for (int byte = 0x20; byte <= 0xFF; ++byte) all += static_cast<char>(byte);
+        QString found;
+        for (const QChar ch : QString::fromStdString(cp850ToUtf8(all)))
+            if (ch.isLetter()) found += ch;
+        return found;
+    }();
+    return letters;
+}
+
+// Pels by which the font's letters reach beyond its ascent or its descent.
+// The line's text is centred in its row, so the row needs them on both sides.
+int overshoot(const QFontMetrics& metrics) {
+    const QRect ink = metrics.tightBoundingRect(lineLetters());
+    return std::max({0, -ink.top() - metrics.ascent(), ink.bottom() + 1 - metrics.descent()});
+}
+
 // Every line gets the size the widest line needs. In the fixed-pitch font the
 // line with the most characters is the widest, so one text layout per fill
-// sizes them all.
+// sizes them all. The height holds the font's tallest letters whole: the
+// dots of a capital umlaut reach above the ascent the font reports.
 class LineDelegate final : public QStyledItemDelegate {
 public:
     LineDelegate(const ListLines* lines, QObject* parent) : QStyledItemDelegate(parent), lines_(lines) {}
@@ -61,6 +87,7 @@ public:
         if (!size_.isValid()) {
             const int widest = lines_->widest();
             size_ = QStyledItemDelegate::sizeHint(option, widest >= 0 ? lines_->index(widest) : index);
+            size_.rheight() += 2 * overshoot(option.fontMetrics);
         }
         return size_;
     }

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
+
+#include "platform/xcb_support.h"
 
 namespace quillo {
 
@@ -15,12 +18,51 @@ int ScreenWidth = 0;
 int ScreenHeight = 0;
 int DeepColour = 0;
 
-void readScreenFacts() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    ScreenWidth = screen->geometry().width();
-    ScreenHeight = screen->geometry().height();
-    DeepColour = screen->depth() > 8 ? 1 : 0;
+namespace {
+
+// The root window of the screen $DISPLAY names (the one Qt opened).
+ScreenSize rootWindowSize() {
+    xcb_connection_t* c = qtXcbConnection();
+    if (c == nullptr) return {};
+    int number = 0;
+    char* host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &number) != 0) std::free(host);
+    const xcb_window_t root = screenNumbered(c, number)->root;
+    // Asked anew: the root grows and shrinks with RandR, the connection's
+    // set-up keeps the size it had when Qt connected.
+    const XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
+    return g != nullptr ? ScreenSize{g->width, g->height} : ScreenSize{};
+}
+
+}  // namespace
+
+ScreenFactsSource systemScreenFacts() {
+    ScreenFactsSource source;
+    source.primaryScreen = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? ScreenSize{screen->geometry().width(), screen->geometry().height()}
+                                 : ScreenSize{};
+    };
+    source.rootWindow = rootWindowSize;
+    source.depth = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? screen->depth() : 0;
+    };
+    return source;
+}
+
+void readScreenFacts(const ScreenFactsSource& source) {
+    ScreenSize size = source.primaryScreen();
+    // With no monitor reported (every output switched off, a lid closed) Qt
+    // gives an empty screen; the root window still has the desktop's size,
+    // and the corners and the pointer's jump are counted on it.
+    if (size.width <= 0 || size.height <= 0) size = source.rootWindow();
+    if (size.width <= 0 || size.height <= 0) return;  // nothing known: the facts stay
+    ScreenWidth = size.width;
+    ScreenHeight = size.height;
+    const int depth = source.depth();
+    if (depth > 0) DeepColour = depth > 8 ? 1 : 0;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // frame of a window. X11 counts from the top; the conversion happens here only.
 #pragma once
 
+#include <functional>
+
 #include "core/settings.h"
 
 class QWidget;
@@ -13,8 +15,24 @@ extern int ScreenWidth;
 extern int ScreenHeight;
 extern int DeepColour;  // 1 when the display shows more than 256 colours
 
-// Reads ScreenWidth, ScreenHeight and DeepColour from the primary screen.
-void readScreenFacts();
+// Where the screen facts come from: the primary screen as Qt reports it
+// (an empty size when no monitor is reported, as when every output is off),
+// the X root window's size, and the display's depth in bits per pel.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+struct ScreenFactsSource {
+    std::function<ScreenSize()> primaryScreen;
+    std::function<ScreenSize()> rootWindow;
+    std::function<int()> depth;
+};
+// Qt's primary screen and the root window of Qt's X connection.
+ScreenFactsSource systemScreenFacts();
+
+// Reads ScreenWidth, ScreenHeight and DeepColour: the primary screen's size,
+// or the root window's where no monitor gives one.
+void readScreenFacts(const ScreenFactsSource& source = systemScreenFacts());
 
 // The pointer's pel, counted from the lower left of the screen, and moving
 // it there.

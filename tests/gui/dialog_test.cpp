@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,12 +16,14 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <iterator>
 #include <set>
 #include <vector>
 
+#include "platform/list_box.h"
 #include "platform/screen.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/test_dialog.h"
@@ -28,6 +31,19 @@
 using namespace quillo;
 using namespace quillo::guitest;
 using namespace quillo::dialogtest;
+
+namespace {
+
+// The part of a picture of dark text on white that holds the text's ink.
+QImage inkOf(const QImage& picture) {
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+    return picture.copy(ink);
+}
+
+}  // namespace
 
 class DialogTest : public QObject {
     Q_OBJECT
@@ -362,6 +378,53 @@ private slots:
         d.listClear(IdList);
         QCOMPARE(d.listCount(IdList), 0);
         QCOMPARE(d.log, QStringList{});
+    }
+
+    // Every line is drawn whole: a row is as high as the font's letters with
+    // their accents, so the dots of a capital umlaut are not cut off at the
+    // row's top edge. Each row, as the list shows it, is compared pel by pel
+    // with the same line drawn on its own.
+    void listLinesKeepTheirAccents() {
+        QWidget window;
+        window.resize(400, 200);
+        ListBox list(&window);
+        list.setGeometry(window.rect());
+        const QStringList lines{"12.05.1998 14:30 Zahnarzt, Praxis am Markt", "12.05.1998 14:30 Öl wechseln",
+                                "--.--.---- --:-- Übergabe", "17.05.2001 --:-- Ärztin, Jg. Ångström"};
+        list.setLines(lines);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shown = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QFontMetrics metrics(list.font());
+        for (int row = 0; row < lines.size(); ++row) {
+            const QString& line = lines[row];
+            const QRect place = list.visualRect(list.model()->index(row, 0));
+            QVERIFY2(place.height() > 0, qPrintable(line));
+            const QImage inRow = inkOf(shown.copy(place));
+
+            // Alone: on a page with room above and below.
+            QImage page(metrics.horizontalAdvance(line) + 40, 4 * metrics.height(), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            {
+                QPainter p(&page);
+                p.setFont(list.font());
+                p.setPen(Qt::black);
+                p.drawText(20, 2 * metrics.height(), line);
+            }
+            const QImage alone = inkOf(page);
+            QVERIFY2(inRow.size() == alone.size(),
+                     qPrintable(QString("%1: ink %2x%3 in the row, %4x%5 alone")
+                                    .arg(line)
+                                    .arg(inRow.width())
+                                    .arg(inRow.height())
+                                    .arg(alone.width())
+                                    .arg(alone.height())));
+            int differing = 0;
+            for (int y = 0; y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x)
+                    if (std::abs(qGray(inRow.pixel(x, y)) - qGray(alone.pixel(x, y))) > 64) ++differing;
+            QVERIFY2(differing == 0, qPrintable(QString("%1: %2 pels differ").arg(line).arg(differing)));
+        }
     }
 
     void dropDownStartsWithoutSelection() {

@@ -393,6 +393,34 @@ private slots:
         QCOMPARE(eventFileBytes(), stored ? bytesOf({typed}) : QByteArray());
     }
 
+    // A click on a quick-set button leaves the focus where it was, so the
+    // Enter after it is OK and not the button once more.
+    void enterAfterAQuickSetClickIsOk_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("month");
+        QTest::newRow("day button 20") << int(IdEditDayButtons + 20) << 20 << 5;
+        QTest::newRow("month button Apr") << int(IdEditApr) << 12 << 4;
+    }
+    void enterAfterAQuickSetClickIsOk() {
+        QFETCH(int, button);
+        QFETCH(int, day);
+        QFETCH(int, month);
+        EventEditDialog editor(EditMode::New, nullptr);
+        runWith<EventEditDialog>(editor, [&](EventEditDialog& d) {
+            typeInto(d, IdEditText, "Zahnarzt");
+            QVERIFY(tabTo(d, IdEditText));
+            click(d, button);
+            QVERIFY(!d.item(button)->hasFocus());
+            QVERIFY(d.item(IdEditText)->hasFocus());
+            pressKey(Qt::Key_Return);
+            QTRY_VERIFY(!d.isVisible());
+        });
+        const EventRecord typed =
+            with(makeEvent("Zahnarzt", day, month, 1998, 14, 30), [](EventRecord& r) { r.sound = 1; });
+        QCOMPARE(eventFileBytes(), bytesOf({typed}));
+    }
+
     void englishTexts() {
         Settings s;
         s.language = 1;

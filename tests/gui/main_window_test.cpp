@@ -1,18 +1,23 @@
 // The clock window offscreen: its title, its timer and its two ways to close.
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/alert_dialog.h"
+#include "app/desktop_integration.h"
 #include "app/main_window.h"
 #include "core/calendar.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
 #include "core/settings.h"
+#include "dialogs/about_dialog.h"
+#include "platform/help.h"
 #include "platform/screen.h"
+#include "resources/help_table.h"
 #include "resources/templates.h"
 #include "tests/gui/gui_support.h"
 
@@ -176,6 +181,52 @@ private slots:
         QVERIFY(!window.clockTimer().isActive());
         QVERIFY(guitest::readSettingsFile().clockInterval == AppSettings.clockInterval);
         QVERIFY(QFile::exists(SettingsFileName));
+    }
+
+    // The tray icon's menu holds the window's commands, under the labels of
+    // its buttons, in the order of the buttons, then the saver and the login
+    // switch; Info/Setup and Help do what their buttons do.
+    void theTrayMenuHoldsTheWindowsCommands() {
+        QVERIFY(openHelp(qEnvironmentVariable("QUILLO_SOURCE_DIR") + "/resources/Quillo!.hlp"));
+        MainWindow window;
+        window.open();
+        DesktopIntegration desktop(window, QIcon());
+        QMenu* menu = desktop.tray().contextMenu();
+        QVERIFY(menu != nullptr);
+        const auto entries = [&] {
+            emit menu->aboutToShow();
+            QStringList texts;
+            for (const QAction* a : menu->actions())
+                if (!a->isSeparator()) texts << a->text();
+            return texts;
+        };
+        QCOMPARE(entries(), QStringList({"&Termine", "&Kalender", "&Info/Setup", "&Hilfe", "&Random Screen-Saver",
+                                         "Beim Anmelden starten", "&Ende"}));
+        AppSettings.language = 1;
+        QCOMPARE(entries(), QStringList({"&Dates", "&Calendar", "&Info/Setup", "&Help", "&Random Screen-Saver",
+                                         "Start at login", "&End"}));
+
+        const auto entry = [&](const QString& text) -> QAction* {
+            for (QAction* a : menu->actions())
+                if (a->text() == text) return a;
+            return nullptr;
+        };
+        QVERIFY(entry("&Help") != nullptr);
+        entry("&Help")->trigger();
+        QTRY_VERIFY(helpViewer() != nullptr && helpViewer()->isVisible());
+        QCOMPARE(helpViewer()->currentPage(), gettingStartedPage(1));
+        helpViewer()->close();
+
+        bool aboutSeen = false;
+        guitest::onModal<AboutDialog>([&](AboutDialog& about) {
+            aboutSeen = true;
+            guitest::click(about, DidOk);
+        });
+        entry("&Info/Setup")->trigger();
+        QTRY_VERIFY(aboutSeen);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        window.dismiss(1);
+        closeHelp();
     }
 
 private:

@@ -169,8 +169,8 @@ tray_menu_entry() {
     sleep 0.3
 }
 
-# The tray menu's commands: the event list, the calendar, the login switch
-# and End, in German and in English; a left click on the icon minimises the
+# The tray menu's commands: the event list, the calendar, the help, the login
+# switch and End, in German and in English; a left click on the icon minimises the
 # window in front and brings it back.
 case_tray_menu() {
     start_tray
@@ -195,6 +195,12 @@ case_tray_menu() {
         close_with_ok "$w" "$calendar" || fail "the calendar did not close"
 
         tray_menu_entry 4
+        w=$(wait_window '^Quillo! - HELP$' 10) || fail "language $language: 'Hilfe' from the tray opened no help"
+        activate "$w"
+        x xdotool key Escape
+        within 30 gone '^Quillo! - HELP$' || fail "the help window did not close"
+
+        tray_menu_entry 6
         within 30 test -f "$autostart_file" || fail "language $language: the tray's login switch wrote no entry"
 
         # The window in front goes down on a left click and comes back on the next.
@@ -205,7 +211,7 @@ case_tray_menu() {
         within 50 visible "$main_title" || fail "a left click on the icon did not bring the window back"
         within 50 active_is "$main" || fail "the window came back but is not active"
 
-        tray_menu_entry 5
+        tray_menu_entry 7
         wait_exit "$program" 20 || fail "language $language: 'Ende' from the tray did not end the program"
         [[ $exit_rc -eq 0 ]] || fail "the program ended with $exit_rc after 'Ende'"
     done
