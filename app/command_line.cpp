@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/data_folder.h"
+#include "core/calendar_exchange.h"
 #include "core/event_record.h"
 #include "core/event_store.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
-#include "core/icalendar.h"
 #include "core/settings.h"
 
 namespace quillo {
@@ -101,7 +101,9 @@ int exportIcsFile(const std::string& fileName, const std::string& dataFolder) {
     records.reserve(bytes->size() / RecordSize);
     for (std::size_t at = 0; at < bytes->size(); at += RecordSize) records.push_back(decodeRecord(bytes->data() + at));
 
-    const std::string text = exportCalendar(records, std::time(nullptr));
+    const CalendarExchange* exchange = calendarExchange();
+    if (exchange == nullptr) return 2;
+    const std::string text = exchange->exportCalendar(records, std::time(nullptr));
     const std::span<const std::uint8_t> out(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     const bool written = isStandardStream(file) ? writeAll(STDOUT_FILENO, out) : replaceFile(file, out);
     if (!written) {
@@ -129,7 +131,9 @@ int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
         return 2;
     }
     const std::string shown = isStandardStream(file) ? std::string("-") : fileName;
-    const CalendarImport calendar = importCalendar(text, AppSettings.language);
+    const CalendarExchange* exchange = calendarExchange();
+    if (exchange == nullptr) return 2;
+    const CalendarImport calendar = exchange->importCalendar(text, AppSettings.language);
     if (calendar.damaged) {
         std::fprintf(stderr, "%s:%d: %s: %s\n", shown.c_str(), calendar.damageLine, pick(IcsDamaged),
                      calendar.damage.c_str());

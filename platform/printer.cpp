@@ -1,7 +1,5 @@
 #include "platform/printer.h"
 
-#include <cups/cups.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
@@ -11,6 +9,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
+#include <cstdio>
+#include <mutex>
+
+#include "core/module_loader.h"
+#include "platform/printer_cups.h"
 
 namespace quillo {
 
@@ -19,8 +22,6 @@ namespace {
 constexpr int PageWidth = 2410;   // 0.1 mm
 constexpr int PageHeight = 2970;  // 0.1 mm
 constexpr int Resolution = 254;   // dots per inch: one dot is 0.1 mm
-// The page size as CUPS names it for the job.
-constexpr const char* JobMedia = "Custom.241x297mm";
 
 // The document as PDF on `out`: one dot per 0.1 mm, y turned to count from
 // the top as Qt does.
@@ -108,31 +109,33 @@ private:
     QFile file_;
 };
 
-// The connection to the server libcups is configured for; nullptr when it
-// does not answer.
-http_t* connectToServer() {
-    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+// The CUPS module, opened the first time the spooler is asked; nullptr
+// (and why on standard error) where it cannot be had, which the print dialog
+// reports as a print service that does not answer.
+const CupsTable* cupsTable() {
+    static std::mutex mutex;
+    static const CupsTable* table = nullptr;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (table == nullptr) {
+        std::string why;
+        table = static_cast<const CupsTable*>(loadModuleTable(moduleCandidates(CupsModule), CupsEntry, CupsAbi, why));
+        if (table == nullptr) std::fprintf(stderr, "quillo: cannot load %s: %s\n", CupsModule, why.c_str());
+    }
+    return table;
 }
 
 // One job on one queue: the job is created and its document opened when the
 // document starts; the pages are drawn into memory and sent when it ends.
 class CupsDevice final : public PdfDevice {
 public:
-    CupsDevice(http_t* http, std::string queue) : http_(http), queue_(std::move(queue)) {}
+    CupsDevice(const CupsTable& cups, CupsJob* job) : cups_(cups), job_(job) {}
     ~CupsDevice() override {
         discardPdf();
-        if (job_ != 0 && !finished_) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job_, 0);
-        httpClose(http_);
+        cups_.close(job_);
     }
 
     bool startDocument(const std::string& name) override {
-        cups_option_t* options = nullptr;
-        const int count = cupsAddOption("media", JobMedia, 0, &options);
-        job_ = cupsCreateJob(http_, queue_.c_str(), name.c_str(), count, options);
-        cupsFreeOptions(count, options);
-        if (job_ == 0) return false;
-        if (cupsStartDocument(http_, queue_.c_str(), job_, name.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
-            return false;
+        if (!cups_.startDocument(job_, name.c_str())) return false;
         buffer_.open(QIODevice::WriteOnly);
         beginPdf(&buffer_, name);
         return true;
@@ -140,16 +143,12 @@ public:
     void endDocument() override {
         if (!endPdf()) return;
         const QByteArray& pdf = buffer_.data();
-        cupsWriteRequestData(http_, pdf.constData(), static_cast<size_t>(pdf.size()));
-        cupsFinishDocument(http_, queue_.c_str());
-        finished_ = true;
+        cups_.finishDocument(job_, pdf.constData(), static_cast<std::size_t>(pdf.size()));
     }
 
 private:
-    http_t* http_;
-    std::string queue_;
-    int job_ = 0;
-    bool finished_ = false;
+    const CupsTable& cups_;
+    CupsJob* job_;
     QBuffer buffer_;
 };
 
@@ -157,37 +156,19 @@ class CupsSpooler final : public Spooler {
 public:
     SpoolListing list() override {
         SpoolListing listing;
-        http_t* http = connectToServer();
-        if (http == nullptr) {
+        const CupsTable* cups = cupsTable();
+        if (cups == nullptr)
             listing.reached = false;
-            return listing;
-        }
-        cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2(http, &dests);
-        for (int i = 0; i < count; ++i) {
-            const cups_dest_t& d = dests[i];
-            if (d.instance != nullptr) continue;  // an lpoptions instance is no queue of its own
-            const char* uri = cupsGetOption("device-uri", d.num_options, d.options);
-            const char* model = cupsGetOption("printer-make-and-model", d.num_options, d.options);
-            DriverData data{d.name, {}};
-            for (int o = 0; o < d.num_options; ++o) data.options.push_back({d.options[o].name, d.options[o].value});
-            listing.devices.push_back({d.name, uri != nullptr ? uri : ""});
-            listing.queues.push_back({d.name, model != nullptr ? model : "", std::move(data)});
-            if (d.is_default) listing.defaultQueue = std::string(d.name) + ";";
-        }
-        for (int i = 0; i < count; ++i)  // a default instance names its queue
-            if (dests[i].is_default && listing.defaultQueue.empty()) listing.defaultQueue = std::string(dests[i].name) + ";";
-        cupsFreeDests(count, dests);
-        httpClose(http);
-        listing.deviceCount = listing.devices.size();
-        listing.queueCount = listing.queues.size();
+        else
+            cups->list(listing);
         return listing;
     }
 
     std::unique_ptr<PrintDevice> open(const PrinterDescription& printer) override {
-        http_t* http = connectToServer();
-        if (http == nullptr) return nullptr;
-        return std::make_unique<CupsDevice>(http, printer.driverData.queueName);
+        const CupsTable* cups = cupsTable();
+        CupsJob* job = cups != nullptr ? cups->connect(printer.driverData.queueName.c_str()) : nullptr;
+        if (job == nullptr) return nullptr;
+        return std::make_unique<CupsDevice>(*cups, job);
     }
 };
 

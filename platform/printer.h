@@ -87,7 +87,9 @@ void setSpooler(Spooler* replacement);
 
 // The CUPS spooler: the destinations are both the queues and the devices,
 // the default destination is the default queue. It talks to the server that
-// libcups is configured for (CUPS_SERVER, client.conf).
+// libcups is configured for (CUPS_SERVER, client.conf), through the module
+// of platform/printer_cups.h, opened when the spooler is first asked; without
+// the module the print service counts as not answering.
 std::unique_ptr<Spooler> makeCupsSpooler();
 
 // A device that writes the document as PDF (241 x 297 mm, 254 dpi, no

@@ -85,6 +85,10 @@ sleep 1
 [[ -z $(DISPLAY=$display xdotool search --onlyvisible --name '^(FEHLER|ERROR)' 2>/dev/null) ]] ||
     fail "an error box came up (the help file not found?)"
 echo "window: $(DISPLAY=$display xdotool getwindowname "$window")"
+# Printing and the calendar exchange load their libraries when first used.
+loaded=$(awk '{ print $6 }' "/proc/$quillo/maps" | sort -u |
+    grep -E '/(libcups|libical|libgnutls|libkrb5|libgssapi_krb5|quillo-cups|quillo-icalendar)[.]so' || true)
+[[ -z $loaded ]] || fail "a plain start loads $(tr '\n' ' ' <<<"$loaded")"
 [[ -n $shot ]] && DISPLAY=$display import -window root "$shot" && echo "screenshot: $shot"
 data=$work/home/.local/share/quillo
 [[ -f $data/Quillo!.dat && ! -s $data/Quillo!.dat ]] || fail "the data folder was not made: $(ls -la "$data" 2>&1)"
@@ -93,6 +97,15 @@ kill -TERM "$quillo"
 for _ in $(seq 100); do kill -0 "$quillo" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$quillo" 2>/dev/null || fail "the program did not end on SIGTERM"
 [[ -s $data/Quillo!.cfg ]] || fail "no settings written at the end"
+
+# The calendar exchange of the installed program, through its module.
+mkdir -p "$work/exchange"
+printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Kaffee\r\nDTSTART:20270105T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' |
+    (cd "$work/exchange" && env -i PATH=/usr/bin:/bin HOME="$work/home" TZ=Europe/Berlin /usr/bin/quillo --import-ics -) ||
+    fail "the installed program did not import a calendar"
+(cd "$work/exchange" && env -i PATH=/usr/bin:/bin HOME="$work/home" /usr/bin/quillo --export-ics -) | grep -q '^SUMMARY:Kaffee' ||
+    fail "the installed program did not export the calendar it imported"
+echo "calendar exchange: imported and exported"
 
 dpkg_retry -r quillo || fail "dpkg -r quillo"
 left=()

@@ -56,6 +56,22 @@ expect_run "no default" $'FEHLER: Standardwarteschlange nicht gefunden!\nresult 
 expect_run "no default (English)" $'ERROR: Standardqueue not found!\nresult 2' 26 2 2000 1 2 1
 lpadmin -d "$cupsd_queue"
 
+# The program without its printing module, the print service ready: the
+# message of a print service that does not answer, the reason on standard
+# error, and no job.
+mkdir -p "$work/lone"
+cp "$driver" "$work/lone/print_driver"
+with_module=$driver
+driver=$work/lone/print_driver
+rm -f "$cupsd_dir"/out/*.pdf
+expect_run "no printing module" $'FEHLER: Kann Druckdevice nicht öffnen!\nresult 2' 26 2 2000 0 2 1
+grep -q 'quillo-cups\.so' "$work/driver.err" ||
+    { echo "FAIL no printing module: not named: $(cat "$work/driver.err")" >&2; failures=$((failures + 1)); }
+cupsd_wait_idle
+! ls "$cupsd_dir"/out/*.pdf >/dev/null 2>&1 ||
+    { echo "FAIL no printing module: a job was printed" >&2; failures=$((failures + 1)); }
+driver=$with_module
+
 # Prints one listing; checks the job's name, the pages and the lines of the PDF.
 expect_print() {
     local what=$1 pages=$2 lines=$3
