@@ -1,6 +1,7 @@
 // Events in and out of iCalendar (RFC 5545) through libical: one VEVENT per
-// record and back. Decisions only: no file is opened or written here; the
-// text comes in through a reader and goes out as a string.
+// record and back. Decisions only: neither the calendar nor the event file is
+// opened here (the text comes in through a reader and goes out as a string);
+// only the system's zone files are looked at, by isSystemZone.
 #pragma once
 
 #include <libical/ical.h>
