@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -71,39 +74,29 @@ bool readWhole(int fd, std::string& out) {
     }
 }
 
-// Every whole record of the event file, as its bytes. Nothing (after the
-// read message) when the file is there but cannot be read.
-std::optional<std::vector<std::uint8_t>> readEventFile(const std::optional<std::string>& path) {
-    if (!path) return std::vector<std::uint8_t>();
-    FileHandle file = openForReading(*path);
-    const std::int64_t size = file ? fileSize(file.fd()) : -1;
-    if (size < 0) {
-        showError(nullptr, ReadFailed);
-        return std::nullopt;
-    }
-    const auto whole = static_cast<std::size_t>(size / static_cast<std::int64_t>(RecordSize)) * RecordSize;
-    auto bytes = readUpTo(file.fd(), whole);
-    if (!bytes || bytes->size() != whole || !file.close()) {
-        showError(nullptr, ReadFailed);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 }  // namespace
 
 int exportIcsFile(const std::string& fileName, const std::string& dataFolder) {
     std::string file = fileName;
     if (!enterDataFolder(dataFolder, file)) return 2;
-    const auto bytes = readEventFile(lookUpFile(EventFileName));
-    if (!bytes) return 2;
-    std::vector<EventRecord> records;
-    records.reserve(bytes->size() / RecordSize);
-    for (std::size_t at = 0; at < bytes->size(); at += RecordSize) records.push_back(decodeRecord(bytes->data() + at));
-
+    // The records are read a batch at a time and each becomes its VEVENT's
+    // text at once: only the text grows with the file.
+    const auto path = lookUpFile(EventFileName);
+    FileHandle events = path ? openForReading(*path) : FileHandle();
+    if (path && !events) {
+        showError(nullptr, ReadFailed);
+        return 2;
+    }
+    std::optional<RecordReader> reader;
+    if (events) reader.emplace(events.fd());
     const CalendarExchange* exchange = calendarExchange();
     if (exchange == nullptr) return 2;
-    const std::string text = exchange->exportCalendar(records, std::time(nullptr));
+    const std::string text =
+        exchange->exportCalendar([&](EventRecord& r) { return reader && reader->next(r); }, std::time(nullptr));
+    if ((reader && reader->failed()) || (events && !events.close())) {
+        showError(nullptr, ReadFailed);
+        return 2;
+    }
     const std::span<const std::uint8_t> out(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     const bool written = isStandardStream(file) ? writeAll(STDOUT_FILENO, out) : replaceFile(file, out);
     if (!written) {
@@ -113,61 +106,121 @@ int exportIcsFile(const std::string& fileName, const std::string& dataFolder) {
     return 0;
 }
 
+namespace {
+
+// The whole records of the event file at `path` (none when there is none)
+// into `content`, which is made room in for a full file first, so that
+// records added behind them never move it. False when it cannot be read.
+bool readEventFileInto(const std::optional<std::string>& path, std::vector<std::uint8_t>& content) {
+    content.reserve((static_cast<std::size_t>(MaxRecords) + 1) * RecordSize);
+    if (!path) return true;
+    FileHandle file = openForReading(*path);
+    const std::int64_t size = file ? fileSize(file.fd()) : -1;
+    if (size < 0) return false;
+    const auto whole = std::min(static_cast<std::size_t>(size / static_cast<std::int64_t>(RecordSize)),
+                                static_cast<std::size_t>(MaxRecords) + 1) *
+                       RecordSize;
+    content.resize(whole);
+    std::size_t done = 0;
+    while (done < whole) {
+        const ssize_t n = ::pread(file.fd(), content.data() + done, whole - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return file.close();
+}
+
+}  // namespace
+
 int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
     std::string file = fileName;
     if (!enterDataFolder(dataFolder, file)) return 2;
 
-    // Everything is read and decided before the event file is touched.
-    std::string text;
-    bool read = false;
-    if (isStandardStream(file)) {
-        read = readWhole(STDIN_FILENO, text);
-    } else {
-        FileHandle in = openForReading(file);
-        read = in && readWhole(in.fd(), text);
+    // Everything is read and decided before the event file is touched. A
+    // file is read in pieces, twice; a pipe, which cannot be, is read whole
+    // first.
+    FileHandle in = isStandardStream(file) ? FileHandle() : openForReading(file);
+    const int fd = isStandardStream(file) ? STDIN_FILENO : in.fd();
+    struct stat st {};
+    bool read = fd >= 0 && ::fstat(fd, &st) == 0;
+    const bool seekable = read && S_ISREG(st.st_mode);
+    const off_t start = seekable ? ::lseek(fd, 0, SEEK_CUR) : 0;
+    std::string whole;
+    if (read && !seekable) read = readWhole(fd, whole);
+    if (!read || start < 0) {
+        showFailure(say(IcsCannotRead, file.c_str()));
+        return 2;
     }
-    if (!read) {
+    const CalendarReader fromFile = [&](std::uint64_t offset, char* out, std::size_t size) -> long {
+        for (;;) {
+            const ssize_t n = ::pread(fd, out, size, start + static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            return static_cast<long>(n);
+        }
+    };
+    const CalendarReader fromText = [&](std::uint64_t offset, char* out, std::size_t size) -> long {
+        if (offset >= whole.size()) return 0;
+        const std::size_t n = std::min(size, whole.size() - static_cast<std::size_t>(offset));
+        std::memcpy(out, whole.data() + offset, n);
+        return static_cast<long>(n);
+    };
+
+    // The records it takes go straight behind those of the event file, in
+    // the one buffer that is written at the end.
+    const auto found = lookUpFile(EventFileName);
+    std::vector<std::uint8_t> content;
+    const bool existingRead = readEventFileInto(found, content);
+    const std::size_t existing = content.size() / RecordSize;
+    const std::size_t room = static_cast<std::size_t>(MaxRecords) * RecordSize;
+    const CalendarExchange* exchange = calendarExchange();
+    if (exchange == nullptr) return 2;
+    const CalendarImport calendar =
+        exchange->importCalendar(seekable ? fromFile : fromText, AppSettings.language, [&](const EventRecord& record) {
+            if (content.size() + RecordSize > room) return;
+            std::uint8_t bytes[RecordSize];
+            encodeRecord(record, bytes);
+            content.insert(content.end(), bytes, bytes + RecordSize);
+        });
+    if (calendar.readFailed) {
         showFailure(say(IcsCannotRead, file.c_str()));
         return 2;
     }
     const std::string shown = isStandardStream(file) ? std::string("-") : fileName;
-    const CalendarExchange* exchange = calendarExchange();
-    if (exchange == nullptr) return 2;
-    const CalendarImport calendar = exchange->importCalendar(text, AppSettings.language);
     if (calendar.damaged) {
         std::fprintf(stderr, "%s:%d: %s: %s\n", shown.c_str(), calendar.damageLine, pick(IcsDamaged),
                      calendar.damage.c_str());
         return 2;
     }
-    for (const ImportNote& note : calendar.notes)
-        std::fprintf(stderr, "%s:%d: \"%s\": %s%s%s\n", shown.c_str(), note.line, note.summary.c_str(),
-                     note.skipped ? pick(IcsSkipped) : "", note.skipped ? ": " : "", note.reason.c_str());
+    // In blocks: standard error is unbuffered, and a file may have many notes.
+    std::string report;
+    for (const ImportNote& note : calendar.notes) {
+        report += shown + ":" + std::to_string(note.line) + ": \"" + note.summary + "\": ";
+        if (note.skipped) report += std::string(pick(IcsSkipped)) + ": ";
+        report += note.reason + "\n";
+        if (report.size() >= 65536 || &note == &calendar.notes.back()) {
+            std::fwrite(report.data(), 1, report.size(), stderr);
+            report.clear();
+        }
+    }
 
-    if (!calendar.records.empty()) {
-        const auto found = lookUpFile(EventFileName);
-        const std::string path = found ? *found : std::string(EventFileName);
-        const auto existing = readEventFile(found);
-        if (!existing) return 2;
-        if (existing->size() / RecordSize + calendar.records.size() > static_cast<std::size_t>(MaxRecords)) {
+    if (calendar.imported > 0) {
+        if (!existingRead) {
+            showError(nullptr, ReadFailed);
+            return 2;
+        }
+        if (existing + static_cast<std::size_t>(calendar.imported) > static_cast<std::size_t>(MaxRecords)) {
             showError(nullptr, FileFull);
             return 2;
         }
         // The old records stay byte for byte; the new ones follow them.
-        std::vector<std::uint8_t> content = *existing;
-        content.reserve(existing->size() + calendar.records.size() * RecordSize);
-        for (const EventRecord& record : calendar.records) {
-            std::uint8_t bytes[RecordSize];
-            encodeRecord(record, bytes);
-            content.insert(content.end(), bytes, bytes + RecordSize);
-        }
-        const bool written = replaceFile(path, content);
+        const bool written = replaceFile(found ? *found : std::string(EventFileName), content);
         if (!written) {
             showError(nullptr, WriteFailed);
             return 2;
         }
     }
-    std::fprintf(stderr, "quillo: %s\n",
-                 say(IcsSummary, static_cast<int>(calendar.records.size()), calendar.skipped).c_str());
+    std::fprintf(stderr, "quillo: %s\n", say(IcsSummary, calendar.imported, calendar.skipped).c_str());
     return calendar.skipped > 0 ? 1 : 0;
 }
 

@@ -1,6 +1,8 @@
 // Timings of the iCalendar exchange at 32767 records, the most an event file
 // holds: the mapping alone (records to VCALENDAR text and back) and the two
-// options on real files, reading and writing included.
+// options on real files, reading and writing included. Then the import of
+// hostile files of up to 10 MB, each of which must be imported or refused
+// within 2 s (bench/ics_memory measures the memory of the options).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -69,8 +71,9 @@ void ExportMapping(benchmark::State& state) {
 BENCHMARK(ExportMapping)->Unit(benchmark::kMillisecond);
 
 void ImportMapping(benchmark::State& state) {
+    const std::string& text = fullCalendar();  // made before the clock runs
     for (auto _ : state) {
-        const CalendarImport got = importCalendar(fullCalendar(), 0);
+        const CalendarImport got = importCalendar(text, 0);
         if (got.records.size() != fullFile().size()) state.SkipWithError("records lost");
     }
 }
@@ -129,6 +132,99 @@ void ImportOption(benchmark::State& state) {
 }
 BENCHMARK(ImportOption)->Unit(benchmark::kMillisecond);
 
+// ---- Hostile files ---------------------------------------------------------
+
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+const std::string Head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+const std::string Tail = "END:VCALENDAR\r\n";
+const std::string Good = "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:gut\r\nEND:VEVENT\r\n";
+constexpr std::size_t TenMB = 10 << 20;
+
+std::string zone(const std::string& tzid, const char* since) {
+    return "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\nBEGIN:DAYLIGHT\r\nDTSTART:" + since +
+           "\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=8,9,10,11,12,13,14;"
+           "BYDAY=SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+}
+
+struct Hostile {
+    const char* name;
+    std::string (*make)();
+};
+const Hostile HostileFiles[] = {
+    {"a 10 MB line", [] { return Head + "BEGIN:VEVENT\r\nDESCRIPTION:" + std::string(TenMB, 'x') + "\r\nEND:VEVENT\r\n" + Good + Tail; }},
+    {"100000 parameters",
+     [] { return Head + "BEGIN:VEVENT\r\nDTSTART" + repeated(";X-A=1", 100000) + ":20270105T080000\r\nEND:VEVENT\r\n" + Good + Tail; }},
+    {"1000 parameters of 1 kB on a line of the mapping",
+     [] {
+         return Head + "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY" +
+                repeated(";X-A=\"" + std::string(1000, 'a') + "\"", 1000) + ":x\r\nEND:VEVENT\r\n" + Tail;
+     }},
+    {"components nested 150000 deep",
+     [] { return Head + repeated("BEGIN:X-A\r\n", 150000) + repeated("END:X-A\r\n", 150000) + Good + Tail; }},
+    {"400000 empty events", [] { return Head + repeated("BEGIN:VEVENT\r\nEND:VEVENT\r\n", 400000) + Tail; }},
+    {"200000 alarms in one event",
+     [] {
+         return Head + "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\n" +
+                repeated("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n", 200000) + "END:VEVENT\r\n" + Tail;
+     }},
+    {"500000 SUMMARY lines in one event",
+     [] { return Head + "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\n" + repeated("SUMMARY:abc\r\n", 500000) + "END:VEVENT\r\n" + Tail; }},
+    {"a 1 MB SUMMARY folded every 75 bytes",
+     [] { return Head + "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:" + repeated(std::string(73, 'y') + "\r\n ", 14000) + "z\r\nEND:VEVENT\r\n" + Tail; }},
+    {"1000 dates in a list on each of 600 lines",
+     [] {
+         std::string dates = "EXDATE:20270112T080000";
+         for (int i = 1; i < MaxIcsValues; ++i) dates += ",20270112T080000";
+         return Head + "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\n" + repeated(dates + "\r\n", 600) + "END:VEVENT\r\n" + Tail;
+     }},
+    {"a zone at the file's share of rules, used from 1 to 9999",
+     [] {
+         std::string zones = "BEGIN:VTIMEZONE\r\nTZID:Mine\r\n";
+         for (int i = 0; i < 39; ++i) {
+             const std::string one = zone("x", "16010308T020000");
+             zones += one.substr(one.find("BEGIN:DAYLIGHT"), one.find("END:VTIMEZONE") - one.find("BEGIN:DAYLIGHT"));
+         }
+         zones += "END:VTIMEZONE\r\n";
+         return Head + zones + "BEGIN:VEVENT\r\nDTSTART;TZID=Mine:99990105T080000\r\nEND:VEVENT\r\n" +
+                "BEGIN:VEVENT\r\nDTSTART;TZID=Mine:00010105T080000\r\nEND:VEVENT\r\n" + Tail;
+     }},
+    {"20000 zones, each used",
+     [] {
+         std::string zones, events;
+         for (int i = 0; i < 20000; ++i) {
+             std::string tzid = "Z";
+             tzid += std::to_string(i);
+             zones += zone(tzid, "16010308T020000");
+             events += "BEGIN:VEVENT\r\nDTSTART;TZID=";
+             events += tzid;
+             events += ":20270105T080000\r\nSUMMARY:e\r\nEND:VEVENT\r\n";
+         }
+         return Head + zones + events + Tail;
+     }},
+};
+
+void HostileImport(benchmark::State& state) {
+    const Hostile& hostile = HostileFiles[state.range(0)];
+    const std::string text = hostile.make();
+    state.SetLabel(hostile.name);
+    for (auto _ : state) benchmark::DoNotOptimize(importCalendar(text, 0));
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(HostileImport)->DenseRange(0, std::size(HostileFiles) - 1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,15 +8,16 @@
 
 namespace quillo {
 
-std::string CalendarExchange::exportCalendar(const std::vector<EventRecord>& records, std::time_t stamp) const {
+std::string CalendarExchange::exportCalendar(const RecordSource& next, std::time_t stamp) const {
     std::string text;
-    if (!table_.exportCalendar(records, stamp, text)) throw std::bad_alloc();
+    if (!table_.exportCalendar(next, stamp, text)) throw std::bad_alloc();
     return text;
 }
 
-CalendarImport CalendarExchange::importCalendar(std::string_view text, int language) const {
+CalendarImport CalendarExchange::importCalendar(const CalendarReader& read, int language,
+                                                const RecordSink& take) const {
     CalendarImport result;
-    if (!table_.importCalendar(text, language, result)) throw std::bad_alloc();
+    if (!table_.importCalendar(read, language, take, result)) throw std::bad_alloc();
     return result;
 }
 

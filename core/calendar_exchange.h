@@ -20,22 +20,24 @@ namespace quillo {
 // failed (for want of memory).
 struct CalendarExchangeTable {
     std::uint32_t abi;
-    bool (*exportCalendar)(const std::vector<EventRecord>& records, std::time_t stamp, std::string& text) noexcept;
-    bool (*importCalendar)(std::string_view text, int language, CalendarImport& result) noexcept;
+    bool (*exportCalendar)(const RecordSource& next, std::time_t stamp, std::string& text) noexcept;
+    bool (*importCalendar)(const CalendarReader& read, int language, const RecordSink& take,
+                           CalendarImport& result) noexcept;
 };
 
 // Raised whenever the table, or what it passes, changes.
-inline constexpr std::uint32_t CalendarExchangeAbi = 1;
+inline constexpr std::uint32_t CalendarExchangeAbi = 2;
 inline constexpr const char* CalendarExchangeModule = "quillo-icalendar.so";
 inline constexpr const char* CalendarExchangeEntry = "quillo_calendar_exchange";
 
-// The same two operations as in core/icalendar.h, through the module; they
+// The streaming forms of the two operations of core/icalendar.h, through the
+// module; they
 // throw std::bad_alloc where those would.
 class CalendarExchange {
 public:
     explicit CalendarExchange(const CalendarExchangeTable& table) : table_(table) {}
-    std::string exportCalendar(const std::vector<EventRecord>& records, std::time_t stamp) const;
-    CalendarImport importCalendar(std::string_view text, int language) const;
+    std::string exportCalendar(const RecordSource& next, std::time_t stamp) const;
+    CalendarImport importCalendar(const CalendarReader& read, int language, const RecordSink& take) const;
 
 private:
     const CalendarExchangeTable& table_;

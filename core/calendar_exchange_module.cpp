@@ -9,18 +9,19 @@ namespace {
 
 using namespace quillo;
 
-bool exportThroughLibical(const std::vector<EventRecord>& records, std::time_t stamp, std::string& text) noexcept {
+bool exportThroughLibical(const RecordSource& next, std::time_t stamp, std::string& text) noexcept {
     try {
-        text = exportCalendar(records, stamp);
+        text = exportCalendar(next, stamp);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-bool importThroughLibical(std::string_view text, int language, CalendarImport& result) noexcept {
+bool importThroughLibical(const CalendarReader& read, int language, const RecordSink& take,
+                          CalendarImport& result) noexcept {
     try {
-        result = importCalendar(text, language);
+        result = importCalendar(read, language, take);
         return true;
     } catch (...) {
         return false;

@@ -6,11 +6,15 @@
 #include <libical/ical.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/icalendar.h"
 #include "core/message.h"
 
 namespace quillo::ical {
@@ -56,5 +60,64 @@ inline std::string takeString(char* s) {
     std::free(s);
     return out;
 }
+
+// At most `size` bytes of `text` for a message, cut between characters,
+// with "..." where it was cut.
+std::string shortText(std::string_view text, std::size_t size = 60);
+
+// ---- Reading the text --------------------------------------------------
+
+// One content line of an iCalendar text, unfolded.
+struct ContentLine {
+    int number = 0;        // of the physical line it begins on, from 1
+    std::string text;      // without its line end; at most MaxIcsLine bytes
+    bool tooLong = false;  // it went on beyond MaxIcsLine bytes; the rest is dropped
+};
+
+// The content lines of a text read through a CalendarReader in pieces, in
+// time linear in its length: a physical line ends at LF (a CR before it is
+// dropped), a line that begins with a blank or a tab continues the one
+// before, a byte order mark at the start is dropped, and lines of nothing
+// but blanks and tabs are passed over.
+class LineReader {
+public:
+    explicit LineReader(const CalendarReader& read);
+    // The next content line; false at the end of the text, or when it could
+    // not be read (failed()).
+    bool next(ContentLine& line);
+    bool failed() const { return failed_; }
+
+private:
+    bool fill();
+    bool atEnd();
+    void append(ContentLine& line, const char* from, std::size_t n);
+
+    const CalendarReader& read_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    std::uint64_t offset_ = 0;  // of the end of the buffer in the text
+    int physical_ = 0;          // physical lines begun
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+// The parts of a content line as RFC 5545 writes them:
+// name *(";" param-name "=" param-value *("," param-value)) ":" value.
+struct LineParts {
+    enum class Fault { None, NoName, NoValue, TooManyParameters };
+    Fault fault = Fault::None;
+    std::string_view name;
+    std::string_view value;
+    int parameters = 0;
+    bool badParameter = false;  // one without "=" or with a quote left open
+    // The first of each parameter the mapping reads, as written ("TZID=..."),
+    // or empty.
+    std::string_view valueType, tzid, related;
+};
+LineParts splitLine(std::string_view line);
+
+// Whether `text` equals `upper` (upper case) but for the case of letters.
+bool equalsNoCase(std::string_view text, std::string_view upper);
 
 }  // namespace quillo::ical

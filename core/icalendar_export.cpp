@@ -51,7 +51,10 @@ short icalWeekday(int weekday) { return static_cast<short>(weekday + ICAL_SUNDAY
 
 }  // namespace
 
-std::string recordUid(const EventRecord& record, int occurrence) {
+namespace {
+
+// What the UID is made of: a hash of the record without what does not travel.
+std::uint64_t identity(const EventRecord& record) {
     EventRecord r = record;
     r.lastDay = r.lastMonth = r.lastYear = 0;
     r.deleted = 0;
@@ -62,10 +65,18 @@ std::string recordUid(const EventRecord& record, int occurrence) {
         hash ^= b;
         hash *= 0x100000001b3ull;
     }
-    std::string uid = format("quillo-%016llx", static_cast<unsigned long long>(hash));
+    return hash;
+}
+
+std::string uidOf(std::uint64_t identity, int occurrence) {
+    std::string uid = format("quillo-%016llx", static_cast<unsigned long long>(identity));
     if (occurrence > 1) uid += format("-%d", occurrence);
     return uid;
 }
+
+}  // namespace
+
+std::string recordUid(const EventRecord& record, int occurrence) { return uidOf(identity(record), occurrence); }
 
 icalcomponent* recordToVevent(const EventRecord& r, const std::string& uid, std::time_t stamp) {
     icalcomponent* event = icalcomponent_new_vevent();
@@ -118,16 +129,35 @@ icalcomponent* recordToVevent(const EventRecord& r, const std::string& uid, std:
     return event;
 }
 
-std::string exportCalendar(const std::vector<EventRecord>& records, std::time_t stamp) {
-    Component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Quillo!//Quillo! V1.5//EN"));
-    std::unordered_map<std::string, int> seen;
-    for (const EventRecord& r : records) {
+std::string exportCalendar(const RecordSource& next, std::time_t stamp) {
+    // What libical writes for a VCALENDAR with these two properties, around
+    // its components.
+    std::string text =
+        "BEGIN:VCALENDAR\r\n"
+        "VERSION:2.0\r\n"
+        "PRODID:-//Quillo!//Quillo! V1.5//EN\r\n";
+    std::unordered_map<std::uint64_t, int> seen;
+    EventRecord r;
+    while (next(r)) {
         if (r.deleted == 1) continue;
-        const int occurrence = ++seen[recordUid(r)];
-        icalcomponent_add_component(calendar.get(), recordToVevent(r, recordUid(r, occurrence), stamp));
+        const std::uint64_t id = identity(r);
+        const Component event(recordToVevent(r, uidOf(id, ++seen[id]), stamp));
+        char* vevent = icalcomponent_as_ical_string_r(event.get());
+        if (vevent) text += vevent;
+        std::free(vevent);
     }
-    return takeString(icalcomponent_as_ical_string_r(calendar.get()));
+    text += "END:VCALENDAR\r\n";
+    return text;
+}
+
+std::string exportCalendar(const std::vector<EventRecord>& records, std::time_t stamp) {
+    std::size_t at = 0;
+    return exportCalendar(
+        [&](EventRecord& r) {
+            if (at == records.size()) return false;
+            r = records[at++];
+            return true;
+        },
+        stamp);
 }
 }  // namespace quillo

@@ -1,6 +1,10 @@
 #include "core/icalendar.h"
 #include "core/icalendar_detail.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -8,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "core/calendar.h"
@@ -90,7 +95,92 @@ std::string triggerText(const icaltriggertype& trigger) {
     return icaldurationtype_as_ical_string(trigger.duration);
 }
 
+// What libical wrote into an X-LIC-ERROR of its own, in the program's words;
+// any other text (the import's own) is taken as it is.
+std::string errorInOwnWords(const char* text, int language) {
+    if (!text) return say(IcsUnreadable, language);
+    char kind[64] = "", property[64] = "";
+    int valueAt = 0;
+    if (std::sscanf(text, "Can't parse as %63s value in %63s property. Removing entire property: %n", kind, property,
+                    &valueAt) == 2 &&
+        valueAt > 0)
+        return say(IcsUnreadableValue, language, property, shortText(text + valueAt).c_str());
+    if (std::sscanf(text, "No value for %63s property.", property) == 1)
+        return say(IcsUnreadableValue, language, property, "");
+    if (std::sscanf(text, "Invalid VALUE type for property %63[^:]: %n", property, &valueAt) == 1 && valueAt > 0)
+        return say(IcsUnreadableParameter, language, property, shortText(text + valueAt).c_str());
+    for (const char* libicals : {"Can't parse", "Cant parse", "Parse error", "Invalid VALUE", "Got a data line",
+                                 "Missing END", "No value"})
+        if (std::strncmp(text, libicals, std::strlen(libicals)) == 0) return say(IcsUnreadable, language);
+    return text;
+}
+
+// The part of a TZID that names a zone of the system: libical's own TZIDs
+// carry its prefix before it.
+std::string_view zoneLocation(std::string_view tzid) {
+    constexpr std::string_view prefix = "/freeassociation.sourceforge.net/";
+    if (tzid.starts_with(prefix)) {
+        tzid.remove_prefix(prefix.size());
+        if (tzid.starts_with("Tzfile/")) tzid.remove_prefix(7);
+    }
+    return tzid;
+}
+
+bool isZoneNamePart(std::string_view part) {
+    if (part.empty() || part == "." || part == "..") return false;
+    return std::all_of(part.begin(), part.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '+';
+    });
+}
+
+// The zone the TZID of a start names: the VTIMEZONE of that TZID in the
+// event's calendar, else the system's zone of that name, else none. libical
+// is asked for a system zone only by a name that isSystemZone accepted, so
+// it never opens a path the file made up.
+icaltimezone* zoneNamed(icalcomponent* event, const char* tzid) {
+    if (!tzid || !*tzid) return nullptr;
+    for (icalcomponent* c = icalcomponent_get_parent(event); c; c = icalcomponent_get_parent(c))
+        if (icaltimezone* zone = icalcomponent_get_timezone(c, tzid)) return zone;
+    const std::string location(zoneLocation(tzid));
+    if (location == "UTC") return icaltimezone_get_utc_timezone();
+    if (!isSystemZone(location)) return nullptr;
+    return icaltimezone_get_builtin_timezone(location.c_str());
+}
+
 }  // namespace
+
+bool isSystemZone(std::string_view name) {
+    if (name.empty() || name.size() > 200) return false;
+    for (std::string_view rest = name;;) {
+        const std::size_t slash = rest.find('/');
+        if (!isZoneNamePart(rest.substr(0, slash))) return false;
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    // The answers for the names met so far; a file names few zones.
+    thread_local std::unordered_map<std::string, bool> known;
+    const std::string key(name);
+    if (const auto at = known.find(key); at != known.end()) return at->second;
+    if (known.size() > 1000) known.clear();
+
+    bool zone = false;
+    const char* directory = icaltzutil_get_zone_directory();
+    const std::string path = std::string(directory ? directory : "") + "/" + key;
+    struct stat st {};
+    // Not even opened unless it is a regular file: a FIFO or device would
+    // hold the import up or be read for nothing.
+    if (directory && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            char magic[4] = {};
+            zone = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, magic, 4) == 4 &&
+                   std::memcmp(magic, "TZif", 4) == 0;
+            ::close(fd);
+        }
+    }
+    known.emplace(key, zone);
+    return zone;
+}
 
 VeventResult veventToRecord(icalcomponent* event, int language) {
     VeventResult result;
@@ -106,7 +196,8 @@ VeventResult veventToRecord(icalcomponent* event, int language) {
 
     icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!startProperty) return skip(say(IcsNoStart, language));
-    icaltimetype start = icalcomponent_get_dtstart(event);
+    // The start as written: its TZID is looked up below, by zoneNamed alone.
+    icaltimetype start = icalproperty_get_dtstart(startProperty);
     const std::string startText = takeString(icalproperty_get_value_as_string_r(startProperty));
     if (icaltime_is_null_time(start) || start.month < 1 || start.month > 12 || start.day < 1 || start.day > 31 ||
         start.hour < 0 || start.hour > 23 || start.minute < 0 || start.minute > 59)
@@ -116,6 +207,8 @@ VeventResult veventToRecord(icalcomponent* event, int language) {
     long dayShift = 0;
     if (!start.is_date) {
         icalparameter* tzid = icalproperty_get_first_parameter(startProperty, ICAL_TZID_PARAMETER);
+        if (tzid && !icaltime_is_utc(start))
+            if (icaltimezone* zone = zoneNamed(event, icalparameter_get_tzid(tzid))) start.zone = zone;
         const bool zoned = start.zone != nullptr || icaltime_is_utc(start);
         if (zoned) {
             const icaltimezone* zone = start.zone ? start.zone : icaltimezone_get_utc_timezone();
@@ -129,7 +222,8 @@ VeventResult veventToRecord(icalcomponent* event, int language) {
                 const char* name = tzid ? icalparameter_get_tzid(tzid) : "UTC";
                 const std::string now = format("%02d.%02d.%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
                                                local.tm_year + 1900, local.tm_hour, local.tm_min);
-                result.notes.push_back(say(IcsZoneConverted, language, name ? name : "?", now.c_str()));
+                result.notes.push_back(
+                    say(IcsZoneConverted, language, shortText(name ? name : "?").c_str(), now.c_str()));
                 start.year = local.tm_year + 1900;
                 start.month = local.tm_mon + 1;
                 start.day = local.tm_mday;
@@ -138,7 +232,7 @@ VeventResult veventToRecord(icalcomponent* event, int language) {
             }
         } else if (tzid) {
             const char* name = icalparameter_get_tzid(tzid);
-            result.notes.push_back(say(IcsUnknownZone, language, name ? name : "?"));
+            result.notes.push_back(say(IcsUnknownZone, language, shortText(name ? name : "?").c_str()));
         }
     }
 
@@ -246,9 +340,9 @@ VeventResult veventToRecord(icalcomponent* event, int language) {
         icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
         if (action && icalproperty_get_action(action) == ICAL_ACTION_AUDIO) r.sound = 1;
         if (icalproperty* error = icalcomponent_get_first_property(alarm, ICAL_XLICERROR_PROPERTY)) {
-            // The parser dropped a value it could not read; the alarm goes with it.
-            const char* what = icalproperty_get_xlicerror(error);
-            result.notes.push_back(say(IcsAlarmDropped, language, what ? what : "?"));
+            // Something of the alarm could not be read; the alarm goes with it.
+            const std::string what = errorInOwnWords(icalproperty_get_xlicerror(error), language);
+            result.notes.push_back(say(IcsAlarmUnreadable, language, what.c_str()));
             continue;
         }
         icalproperty* triggerProperty = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
@@ -276,155 +370,607 @@ VeventResult veventToRecord(icalcomponent* event, int language) {
 
 namespace {
 
-// Hands libical the text one physical line at a time (a long line in several
-// pieces) and keeps count of the lines, so every line the parser gives back
-// can be named by where it began.
-struct LineSource {
-    std::string_view text;
-    std::size_t pos = 0;
-    int lastStarted = 0;        // number of the line whose first piece went out last
-    bool inLine = false;        // the last piece did not end its line
-    bool lastGaveText = false;  // the parser holds a piece it has not used yet
-};
+// The components the import reads; any other is passed over whole.
+enum class Kind { Calendar, Event, Alarm, Zone, Observance };
 
-char* nextPiece(char* out, std::size_t size, void* data) {
-    auto& src = *static_cast<LineSource*>(data);
-    if (src.pos >= src.text.size() || size < 2) {
-        src.lastGaveText = false;
-        return nullptr;
+// A property the mapping reads, as libical is handed it. All others are not
+// handed on at all: they cannot cost the event, nor any time in libical.
+struct Wanted {
+    const char* name;
+    bool text = false;  // TEXT: an empty value is an empty text, and is not handed on
+    bool list = false;  // a list of dates: at most MaxIcsValues of them
+    // The value types a VALUE parameter may name, separated by commas (libical
+    // records any other without telling); none: the parameter is dropped.
+    std::string_view types = {};
+};
+constexpr std::string_view Dates = "DATE-TIME,DATE";
+constexpr Wanted EventProperties[] = {
+    {"DTSTART", false, false, Dates},  {"RRULE", false, false, "RECUR"},
+    {"EXRULE", false, false, "RECUR"}, {"EXDATE", false, true, Dates},
+    {"RDATE", false, true, "DATE-TIME,DATE,PERIOD"}, {"RECURRENCE-ID", false, false, Dates},
+    {"STATUS"}, {"SUMMARY", true}, {KindProperty, true}};
+constexpr Wanted AlarmProperties[] = {{"ACTION"}, {"TRIGGER", false, false, "DURATION,DATE-TIME"}};
+constexpr Wanted ZoneProperties[] = {{"TZID", true}};
+constexpr Wanted ObservanceProperties[] = {{"DTSTART", false, false, Dates},
+                                           {"TZOFFSETFROM", false, false, "UTC-OFFSET"},
+                                           {"TZOFFSETTO", false, false, "UTC-OFFSET"},
+                                           {"RRULE", false, false, "RECUR"},
+                                           {"RDATE", false, true, "DATE-TIME,DATE,PERIOD"}};
+
+// Whether the VALUE parameter `parameter` ("VALUE=...") names one of `types`.
+bool allowedType(std::string_view parameter, std::string_view types) {
+    std::string_view type = parameter.substr(parameter.find('=') + 1);
+    if (type.size() >= 2 && type.front() == '"' && type.back() == '"') type = type.substr(1, type.size() - 2);
+    for (std::string_view rest = types;;) {
+        const std::size_t comma = rest.find(',');
+        if (equalsNoCase(type, rest.substr(0, comma))) return true;
+        if (comma == std::string_view::npos) return false;
+        rest.remove_prefix(comma + 1);
     }
-    const std::size_t newline = src.text.find('\n', src.pos);
-    const std::size_t end = newline == std::string_view::npos ? src.text.size() : newline + 1;
-    const std::size_t n = std::min(end - src.pos, size - 1);
-    std::memcpy(out, src.text.data() + src.pos, n);
-    out[n] = '\0';
-    if (!src.inLine) ++src.lastStarted;
-    src.pos += n;
-    src.inLine = out[n - 1] != '\n' && src.pos < src.text.size();
-    src.lastGaveText = true;
-    return out;
 }
 
-bool startsWithNoCase(std::string_view line, std::string_view prefix) {
-    if (line.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(line[i])) != prefix[i]) return false;
+template <std::size_t N>
+const Wanted* find(const Wanted (&list)[N], std::string_view name) {
+    for (const Wanted& w : list)
+        if (equalsNoCase(name, w.name)) return &w;
+    return nullptr;
+}
+
+const Wanted* wanted(Kind kind, std::string_view name) {
+    switch (kind) {
+    case Kind::Event: return find(EventProperties, name);
+    case Kind::Alarm: return find(AlarmProperties, name);
+    case Kind::Zone: return find(ZoneProperties, name);
+    case Kind::Observance: return find(ObservanceProperties, name);
+    case Kind::Calendar: break;
+    }
+    return nullptr;
+}
+
+// What libical's working out of the offset changes of the VTIMEZONEs of one
+// file may cost, in years of observances: it steps through every year of an
+// observance's rule (at some microseconds a step, through ICU) up to the year
+// an event asks for, once for each zone an event uses. A zone with two rules
+// from 1601, as some programs write them, costs 1000.
+constexpr long MaxZoneYears = 20000;
+constexpr int LastZoneYear = 2100;  // beyond the last year of the editor
+
+constexpr std::size_t NoteSummarySize = 200;  // bytes of the summary that names an event in a note
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
+}
+
+// The first line of a component that could not be read.
+struct Fault {
+    int line = 0;  // 0: none
+    std::string reason;  // empty while it is libical's, to be looked up in the component
+    std::string property, value, parameters;  // of the line libical refused
+};
+
+// One component handed line by line to a libical parser of its own.
+class Feed {
+public:
+    Feed(const char* kind, int line) : parser_(icalparser_new()), kind_(kind), line_(line) {
+        add(std::string("BEGIN:") + kind);
+    }
+    ~Feed() { icalparser_free(parser_); }
+    Feed(const Feed&) = delete;
+    Feed& operator=(const Feed&) = delete;
+
+    int line() const { return line_; }
+    const Fault& fault() const { return fault_; }
+
+    void fail(int line, std::string reason) {
+        if (fault_.line != 0) return;
+        fault_.line = line;
+        fault_.reason = std::move(reason);
+    }
+    void child(const char* what, const char* kind) { add(std::string(what) + ":" + kind); }
+    void property(std::string line, int number, std::string_view name, std::string_view value,
+                  std::string parameters) {
+        add(std::move(line));
+        if (icalparser_get_state(parser_) != ICALPARSER_ERROR || fault_.line != 0) return;
+        fault_.line = number;
+        fault_.property = name;
+        fault_.value = shortText(trimmed(value));
+        fault_.parameters = shortText(parameters);
+    }
+    // The component; an error libical left in it unseen (it records some
+    // without saying so) makes it one that cannot be read, from its BEGIN.
+    Component finish(int language) {
+        Component done(add(std::string("END:") + kind_));
+        if (done && fault_.line == 0)
+            if (icalproperty* error = firstError(done.get()))
+                fail(line_, errorInOwnWords(icalproperty_get_xlicerror(error), language));
+        return done;
+    }
+
+    // The fault in the program's words; a fault of libical's is named by the
+    // first error libical left in the component (or in one of its children),
+    // which is the one of that line: the lines before it gave none.
+    std::string reason(icalcomponent* c, int language) const {
+        if (!fault_.reason.empty()) return fault_.reason;
+        icalproperty* error = c ? firstError(c) : nullptr;
+        icalparameter* type = error ? icalproperty_get_first_parameter(error, ICAL_XLICERRORTYPE_PARAMETER) : nullptr;
+        switch (type ? icalparameter_get_xlicerrortype(type) : ICAL_XLICERRORTYPE_NONE) {
+        case ICAL_XLICERRORTYPE_VALUEPARSEERROR:
+            return say(IcsUnreadableValue, language, fault_.property.c_str(), fault_.value.c_str());
+        case ICAL_XLICERRORTYPE_PARAMETERNAMEPARSEERROR:
+        case ICAL_XLICERRORTYPE_PARAMETERVALUEPARSEERROR:
+            return say(IcsUnreadableParameter, language, fault_.property.c_str(), fault_.parameters.c_str());
+        default: return say(IcsUnreadableProperty, language, fault_.property.c_str());
+        }
+    }
+
+private:
+    icalcomponent* add(std::string line) { return icalparser_add_line(parser_, line.data()); }
+
+    // In the component or in one of its children (the observances of a zone).
+    static icalproperty* firstError(icalcomponent* c) {
+        icalproperty* error = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
+        for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child && !error;
+             child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+            error = icalcomponent_get_first_property(child, ICAL_XLICERROR_PROPERTY);
+        return error;
+    }
+
+    icalparser* parser_;
+    const char* kind_;
+    int line_;
+    Fault fault_;
+};
+
+void dropErrors(icalcomponent* c) {
+    while (icalproperty* error = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY)) {
+        icalcomponent_remove_property(c, error);
+        icalproperty_free(error);
+    }
+}
+
+// Whether libical may work out the changes of this VTIMEZONE: a TZID, and
+// observances that recur yearly on at most one month and weekday (and at
+// most a week of month days), within what is left of the file's share.
+bool usableZone(icalcomponent* zone, long& yearsLeft) {
+    icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
+    if (!tzid || !*tzid) return false;
+    long years = 0;
+    for (icalcomponent* o = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); o;
+         o = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        ++years;
+        for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(o, ICAL_RDATE_PROPERTY))
+            ++years;
+        icalproperty* start = icalcomponent_get_first_property(o, ICAL_DTSTART_PROPERTY);
+        const int from = start ? icalproperty_get_dtstart(start).year : 0;
+        for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (rule.freq != ICAL_YEARLY_RECURRENCE || listSize(rule.by_month, ICAL_BY_MONTH_SIZE) > 1 ||
+                listSize(rule.by_day, ICAL_BY_DAY_SIZE) > 1 || listSize(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE) > 7 ||
+                !isEmpty(rule.by_second) || !isEmpty(rule.by_minute) || !isEmpty(rule.by_hour) ||
+                !isEmpty(rule.by_year_day) || !isEmpty(rule.by_week_no) || !isEmpty(rule.by_set_pos) || rule.rscale)
+                return false;
+            int to = LastZoneYear;
+            if (!icaltime_is_null_time(rule.until)) to = std::min(to, rule.until.year);
+            years += std::max(1, to - std::max(from, 0) + 1);
+            if (years > yearsLeft) return false;
+        }
+        if (years > yearsLeft) return false;
+    }
+    yearsLeft -= years;
     return true;
 }
 
-std::string shortLine(std::string_view line) {
-    std::string s(line.substr(0, 60));
-    if (line.size() > 60) s += "...";
-    return s;
-}
+// Goes through the content lines of a text and keeps track of the components
+// they open and close, without recursion and with only the components it
+// reads on a stack: any other is passed over by counting its BEGINs and ENDs,
+// however deep it goes. The first pass hands libical the VTIMEZONEs and keeps
+// them by calendar; the second hands it each VEVENT and its VALARMs, maps the
+// VEVENT and frees it.
+class Walker {
+public:
+    struct Shared {
+        int language = 0;
+        std::vector<Component> zones;  // by calendar: a VCALENDAR holding its usable VTIMEZONEs
+        long zoneYearsLeft = MaxZoneYears;
+        int firstFaultLine = 0;  // the first line of the text that could not be read
+        std::string firstFault;
+        bool anyFault = false;
+        int calendars = 0;
+        int readableEvents = 0;
+    };
 
-// The first error the parser left in `c` or below it, with the line of the
-// VEVENT it stands in.
-bool findParseError(icalcomponent* c, const std::unordered_map<icalcomponent*, int>& lines, CalendarImport& out,
-                    int line = 0) {
-    if (const auto at = lines.find(c); at != lines.end()) line = at->second;
-    for (icalproperty* error = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); error;
-         error = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-        // A value of an alarm that cannot be read costs only that alarm.
-        icalparameter* type = icalproperty_get_first_parameter(error, ICAL_XLICERRORTYPE_PARAMETER);
-        if (icalcomponent_isa(c) == ICAL_VALARM_COMPONENT && type &&
-            icalparameter_get_xlicerrortype(type) == ICAL_XLICERRORTYPE_VALUEPARSEERROR)
-            continue;
-        const char* text = icalproperty_get_xlicerror(error);
-        out.damageLine = line;
-        out.damage = text ? text : "";
-        return true;
+    Walker(bool zonePass, Shared& shared, CalendarImport& out, const RecordSink& take)
+        : zonePass_(zonePass), shared_(shared), out_(out), take_(take) {}
+
+    void line(const ContentLine& l) {
+        // Only BEGIN and END lines matter where nothing is read.
+        if (skipDepth_ > 0 || !reading()) {
+            if (!mayBeBeginOrEnd(l.text)) return;
+        }
+        const LineParts parts = splitLine(l.text);
+        const bool named = parts.fault == LineParts::Fault::None;
+        const bool begin = named && equalsNoCase(parts.name, "BEGIN");
+        const bool end = named && equalsNoCase(parts.name, "END");
+        if (skipDepth_ > 0) {
+            if (begin) ++skipDepth_;
+            if (end) --skipDepth_;
+            return;
+        }
+        if (reading()) {
+            if (std::string reason = lineFault(l, parts); !reason.empty()) {
+                fault(l.number, std::move(reason));
+                if (!begin && !end) return;
+            }
+        }
+        if (begin)
+            open(trimmed(parts.value), l.number);
+        else if (end)
+            close(trimmed(parts.value), l.number);
+        else if (reading())
+            property(l, parts);
     }
-    for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
-        if (findParseError(child, lines, out, line)) return true;
-    return false;
-}
+
+    void finish() {
+        if (frames_.empty()) return;
+        // The innermost component the file ends in is told.
+        for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
+            if (frame->kind == Kind::Event) {
+                if (!zonePass_) {
+                    alarm_.reset();
+                    event_->fail(event_->line(), say(IcsEndsEarly, shared_.language, "VEVENT"));
+                    finishEvent();
+                }
+                return;
+            }
+        }
+        if (!zonePass_) {
+            const Frame& calendar = frames_.front();
+            std::string reason = say(IcsEndsEarly, shared_.language, "VCALENDAR");
+            fileFault(calendar.line, reason);
+            out_.notes.push_back({calendar.line, "", false, std::move(reason)});
+        }
+    }
+
+private:
+    struct Frame {
+        Kind kind;
+        const char* name;
+        int line;
+    };
+
+    static bool mayBeBeginOrEnd(const std::string& text) {
+        return !text.empty() && (text[0] == 'B' || text[0] == 'b' || text[0] == 'E' || text[0] == 'e');
+    }
+
+    // Whether the lines of the innermost component are read in this pass.
+    bool reading() const {
+        if (frames_.empty()) return !zonePass_;
+        switch (frames_.back().kind) {
+        case Kind::Calendar:
+        case Kind::Event:
+        case Kind::Alarm: return !zonePass_;
+        case Kind::Zone:
+        case Kind::Observance: return zonePass_;
+        }
+        return false;
+    }
+
+    std::string lineFault(const ContentLine& l, const LineParts& parts) const {
+        const int language = shared_.language;
+        if (l.tooLong) return say(IcsLineTooLong, language);
+        if (std::memchr(l.text.data(), '\0', l.text.size())) return say(IcsZeroByte, language);
+        switch (parts.fault) {
+        case LineParts::Fault::None: return {};
+        case LineParts::Fault::TooManyParameters:
+            return say(IcsTooManyParameters, language, shortText(parts.name).c_str());
+        case LineParts::Fault::NoName:
+        case LineParts::Fault::NoValue: break;
+        }
+        return say(IcsDamagedLine, language, shortText(l.text).c_str());
+    }
+
+    // A line that could not be read, charged to the component it stands in.
+    void fault(int line, std::string reason) {
+        if (frames_.empty()) return fileFault(line, std::move(reason));
+        switch (frames_.back().kind) {
+        case Kind::Calendar: return fileFault(line, std::move(reason));
+        case Kind::Event:
+            if (event_) event_->fail(line, std::move(reason));
+            return;
+        case Kind::Alarm:
+            if (alarm_) alarm_->fail(line, std::move(reason));
+            return;
+        case Kind::Zone:
+        case Kind::Observance:
+            if (zone_) zone_->fail(line, std::move(reason));
+            return;
+        }
+    }
+
+    void fileFault(int line, std::string reason) {
+        if (shared_.anyFault && shared_.firstFaultLine <= line) return;
+        shared_.anyFault = true;
+        shared_.firstFaultLine = line;
+        shared_.firstFault = std::move(reason);
+    }
+
+    void skip() { skipDepth_ = 1; }
+
+    void open(std::string_view name, int line) {
+        const int language = shared_.language;
+        if (frames_.empty()) {
+            if (equalsNoCase(name, "VCALENDAR")) {
+                frames_.push_back({Kind::Calendar, "VCALENDAR", line});
+                ++calendar_;
+                if (!zonePass_) ++shared_.calendars;
+            } else if (equalsNoCase(name, "VEVENT")) {
+                startEvent(line);
+                if (event_) event_->fail(line, say(IcsOutsideCalendar, language, "VEVENT"));
+            } else {
+                if (!zonePass_) fileFault(line, say(IcsOutsideCalendar, language, shortText(name).c_str()));
+                skip();
+            }
+            return;
+        }
+        switch (frames_.back().kind) {
+        case Kind::Calendar:
+            if (equalsNoCase(name, "VEVENT"))
+                startEvent(line);
+            else if (equalsNoCase(name, "VTIMEZONE")) {
+                frames_.push_back({Kind::Zone, "VTIMEZONE", line});
+                if (zonePass_) zone_ = std::make_unique<Feed>("VTIMEZONE", line);
+            } else
+                skip();
+            return;
+        case Kind::Event:
+            if (equalsNoCase(name, "VALARM")) {
+                frames_.push_back({Kind::Alarm, "VALARM", line});
+                if (!zonePass_ && countPart(line)) alarm_ = std::make_unique<Feed>("VALARM", line);
+            } else
+                skip();
+            return;
+        case Kind::Zone:
+            if (equalsNoCase(name, "STANDARD") || equalsNoCase(name, "DAYLIGHT")) {
+                const char* kind = equalsNoCase(name, "STANDARD") ? "STANDARD" : "DAYLIGHT";
+                frames_.push_back({Kind::Observance, kind, line});
+                if (zone_) zone_->child("BEGIN", kind);
+            } else
+                skip();
+            return;
+        case Kind::Alarm:
+        case Kind::Observance: skip(); return;
+        }
+    }
+
+    void startEvent(int line) {
+        frames_.push_back({Kind::Event, "VEVENT", line});
+        if (!zonePass_) {
+            event_ = std::make_unique<Feed>("VEVENT", line);
+            alarms_.clear();
+            eventParts_ = 0;
+        }
+    }
+
+    void close(std::string_view name, int line) {
+        if (frames_.empty()) {
+            if (!zonePass_) fileFault(line, say(IcsDamagedLine, shared_.language, ("END:" + shortText(name)).c_str()));
+            return;
+        }
+        const Frame frame = frames_.back();
+        if (!equalsNoCase(name, frame.name)) {
+            if (reading())
+                fault(line, say(IcsWrongEnd, shared_.language, frame.name, shortText(name).c_str()));
+            return;
+        }
+        frames_.pop_back();
+        switch (frame.kind) {
+        case Kind::Calendar: break;
+        case Kind::Event:
+            if (!zonePass_) finishEvent();
+            break;
+        case Kind::Alarm:
+            if (!zonePass_) finishAlarm();
+            break;
+        case Kind::Zone:
+            if (zonePass_) finishZone();
+            break;
+        case Kind::Observance:
+            if (zone_) zone_->child("END", frame.name);
+            break;
+        }
+    }
+
+    void property(const ContentLine& l, const LineParts& parts) {
+        if (frames_.empty()) return fileFault(l.number, say(IcsDamagedLine, shared_.language, shortText(l.text).c_str()));
+        const Kind kind = frames_.back().kind;
+        const Wanted* w = wanted(kind, parts.name);
+        if (!w) return;  // nothing the mapping reads
+        const int language = shared_.language;
+        const std::string name(w->name);
+        const std::size_t paramsAt = parts.name.size() + 1;
+        const std::size_t valueAt = static_cast<std::size_t>(parts.value.data() - l.text.data());
+        const std::string parameters = valueAt > paramsAt ? l.text.substr(paramsAt, valueAt - 1 - paramsAt) : "";
+        if (parts.badParameter)
+            return fault(l.number, say(IcsUnreadableParameter, language, name.c_str(), shortText(parameters).c_str()));
+        if (trimmed(parts.value).empty()) {
+            // An empty text is a text (RFC 5545 allows it): the same as none.
+            if (w->text) return;
+            return fault(l.number, say(IcsUnreadableValue, language, name.c_str(), ""));
+        }
+        if (w->list && std::count(parts.value.begin(), parts.value.end(), ',') >= MaxIcsValues)
+            return fault(l.number, say(IcsTooManyValues, language, name.c_str()));
+
+        std::string_view valueType = w->types.empty() ? std::string_view() : parts.valueType;
+        if (!valueType.empty() && !allowedType(valueType, w->types))
+            return fault(l.number, say(IcsUnreadableParameter, language, name.c_str(), shortText(valueType).c_str()));
+
+        // The line as libical gets it: the name and the parameters the
+        // mapping reads, then the value.
+        std::string fed = name;
+        std::string kept;
+        for (std::string_view p : {valueType, parts.tzid, parts.related})
+            if (!p.empty()) {
+                fed += ';';
+                fed += p;
+                if (!kept.empty()) kept += ';';
+                kept += p;
+            }
+        fed += ':';
+        fed += parts.value;
+        if (kind == Kind::Event || kind == Kind::Alarm) {
+            if (!countPart(l.number)) return;
+        }
+        Feed* feed = kind == Kind::Event ? event_.get() : kind == Kind::Alarm ? alarm_.get() : zone_.get();
+        if (feed) feed->property(std::move(fed), l.number, name, parts.value, std::move(kept));
+    }
+
+    // Counts one more property or alarm of the event read; false (and the
+    // event cannot be read) beyond MaxIcsEventParts, so that what libical
+    // holds of it stays small whatever the file puts in.
+    bool countPart(int line) {
+        if (++eventParts_ <= MaxIcsEventParts) return true;
+        if (event_) event_->fail(line, say(IcsTooManyParts, shared_.language));
+        return false;
+    }
+
+    void finishAlarm() {
+        if (!alarm_) return;
+        Component alarm = alarm_->finish(shared_.language);
+        if (alarm && alarm_->fault().line != 0) {
+            // The alarm goes, and the mapping says why in the program's words.
+            const std::string reason =
+                say(IcsInLine, shared_.language, alarm_->fault().line, alarm_->reason(alarm.get(), shared_.language).c_str());
+            dropErrors(alarm.get());
+            icalcomponent_add_property(alarm.get(), icalproperty_new_xlicerror(reason.c_str()));
+        }
+        if (alarm) alarms_.push_back(std::move(alarm));
+        alarm_.reset();
+    }
+
+    void finishEvent() {
+        if (!event_) return;
+        const int language = shared_.language;
+        Component event = event_->finish(language);
+        const int line = event_->line();
+        if (!event) {
+            event_.reset();
+            return;
+        }
+        for (Component& alarm : alarms_) icalcomponent_add_component(event.get(), alarm.release());
+        alarms_.clear();
+        const char* text = icalcomponent_get_summary(event.get());
+        // Each note names the event by its summary, which may be long.
+        const std::string summary = shortText(text ? text : "", NoteSummarySize);
+        if (const Fault& f = event_->fault(); f.line != 0) {
+            const std::string reason = event_->reason(event.get(), language);
+            fileFault(f.line, reason);
+            out_.notes.push_back({line, summary, true,
+                                  f.line == line ? reason : say(IcsInLine, language, f.line, reason.c_str())});
+            ++out_.skipped;
+            event_.reset();
+            return;
+        }
+        event_.reset();
+        ++shared_.readableEvents;
+        icalcomponent* calendar = calendarFor(calendar_);
+        icalcomponent_add_component(calendar, event.get());
+        VeventResult mapped = veventToRecord(event.get(), language);
+        icalcomponent_remove_component(calendar, event.get());
+        for (std::string& note : mapped.notes)
+            out_.notes.push_back({line, summary, !mapped.record, std::move(note)});
+        if (!mapped.record) {
+            ++out_.skipped;
+            return;
+        }
+        ++out_.imported;
+        if (take_)
+            take_(*mapped.record);
+        else
+            out_.records.push_back(*mapped.record);
+    }
+
+    void finishZone() {
+        if (!zone_) return;
+        Component zone = zone_->finish(shared_.language);
+        if (zone_->fault().line != 0) {
+            fileFault(zone_->fault().line, zone_->reason(zone.get(), shared_.language));
+        } else if (zone && usableZone(zone.get(), shared_.zoneYearsLeft)) {
+            if (shared_.zones.size() <= static_cast<std::size_t>(calendar_)) shared_.zones.resize(calendar_ + 1);
+            Component& calendar = shared_.zones[calendar_];
+            if (!calendar) calendar.reset(icalcomponent_new_vcalendar());
+            icalcomponent_add_component(calendar.get(), zone.release());
+        }
+        zone_.reset();
+    }
+
+    // The calendar an event of calendar `index` is mapped in, for its zones.
+    icalcomponent* calendarFor(int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < shared_.zones.size() && shared_.zones[index])
+            return shared_.zones[index].get();
+        if (!noZones_) noZones_.reset(icalcomponent_new_vcalendar());
+        return noZones_.get();
+    }
+
+    const bool zonePass_;
+    Shared& shared_;
+    CalendarImport& out_;
+    const RecordSink& take_;
+    std::vector<Frame> frames_;  // VCALENDAR, VEVENT, VALARM, VTIMEZONE and its observances
+    long skipDepth_ = 0;          // levels of a component passed over
+    int calendar_ = -1;           // index of the VCALENDAR open or last read
+    std::unique_ptr<Feed> event_, alarm_, zone_;
+    std::vector<Component> alarms_;  // of the event read
+    int eventParts_ = 0;             // its properties handed to libical and its alarms
+    Component noZones_;
+};
 
 }  // namespace
 
-CalendarImport importCalendar(std::string_view text, int language) {
+CalendarImport importCalendar(const CalendarReader& read, int language, const RecordSink& take) {
     CalendarImport out;
     icalerror_set_errors_are_fatal(0);
-    auto damaged = [&](int line, std::string what) {
-        if (out.damaged) return;
-        out.damaged = true;
-        out.damageLine = line;
-        out.damage = std::move(what);
-    };
-    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
-        damaged(static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(zero), '\n')) + 1,
-                say(IcsZeroByte, language));
-        return out;
+    Walker::Shared shared;
+    shared.language = language;
+    for (const bool zonePass : {true, false}) {
+        Walker walker(zonePass, shared, out, take);
+        LineReader lines(read);
+        ContentLine line;
+        while (lines.next(line)) walker.line(line);
+        if (lines.failed()) {
+            CalendarImport failed;
+            failed.readFailed = true;
+            return failed;
+        }
+        walker.finish();
     }
-
-    // Some programs start their UTF-8 files with a byte order mark.
-    if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
-    LineSource source{text};
-    icalparser* parser = icalparser_new();
-    icalparser_set_gen_data(parser, &source);
-    std::vector<Component> calendars;
-    std::vector<std::pair<int, std::string>> open;  // begin lines of the components not yet ended
-    std::vector<int> eventLines;  // of the VEVENTs right inside a VCALENDAR, in file order
-    int lineStart = 1;
-    for (;;) {
-        char* line = icalparser_get_line(parser, nextPiece);
-        if (!line) break;
-        const int thisLine = lineStart;
-        lineStart = source.lastGaveText ? source.lastStarted : source.lastStarted + 1;
-        const std::string content = line;
-        icalcomponent* done = icalparser_add_line(parser, line);
-        icalmemory_free_buffer(line);
-        const icalparser_state state = icalparser_get_state(parser);
-        // An error inside an alarm is judged by its kind once the alarm is read.
-        const bool inAlarm = !open.empty() && startsWithNoCase(open.back().second, "BEGIN:VALARM");
-        if (state == ICALPARSER_ERROR && !inAlarm)
-            damaged(thisLine, say(IcsDamagedLine, language, shortLine(content).c_str()));
-        if (state == ICALPARSER_BEGIN_COMP) {
-            open.emplace_back(thisLine, content);
-            if (open.size() == 2 && startsWithNoCase(content, "BEGIN:VEVENT")) eventLines.push_back(thisLine);
-        } else if (state == ICALPARSER_END_COMP && !open.empty()) {
-            open.pop_back();
+    if (shared.readableEvents == 0 && (shared.calendars == 0 || shared.anyFault)) {
+        CalendarImport damaged;
+        damaged.damaged = true;
+        if (shared.anyFault) {
+            damaged.damageLine = shared.firstFaultLine;
+            damaged.damage = shared.firstFault;
+        } else {
+            damaged.damage = say(IcsNotACalendar, language);
         }
-        if (done) {
-            if (icalcomponent_isa(done) != ICAL_VCALENDAR_COMPONENT) {
-                const char* kind = icalcomponent_kind_to_string(icalcomponent_isa(done));
-                damaged(open.empty() ? thisLine : open.front().first,
-                        say(IcsOutsideCalendar, language, kind ? kind : "?"));
-            }
-            calendars.emplace_back(done);
-            open.clear();
-        }
-    }
-    icalparser_free(parser);
-    if (!open.empty()) damaged(open.back().first, say(IcsEndsEarly, language, shortLine(open.back().second).c_str()));
-    if (calendars.empty()) damaged(0, say(IcsNotACalendar, language));
-    if (out.damaged) return out;
-
-    // The parser keeps the events of a calendar in file order.
-    std::vector<std::pair<icalcomponent*, int>> events;
-    for (const Component& calendar : calendars)
-        for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); event;
-             event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
-            events.emplace_back(event, events.size() < eventLines.size() ? eventLines[events.size()] : 0);
-    const std::unordered_map<icalcomponent*, int> lines(events.begin(), events.end());
-    for (const Component& c : calendars)
-        if (findParseError(c.get(), lines, out)) {
-            out.damaged = true;
-            return out;
-        }
-
-    for (const auto& [event, line] : events) {
-        VeventResult mapped = veventToRecord(event, language);
-        const char* summary = icalcomponent_get_summary(event);
-        for (std::string& note : mapped.notes)
-            out.notes.push_back({line, summary ? summary : "", !mapped.record, std::move(note)});
-        if (mapped.record)
-            out.records.push_back(*mapped.record);
-        else
-            ++out.skipped;
+        return damaged;
     }
     return out;
+}
+
+CalendarImport importCalendar(std::string_view text, int language) {
+    return importCalendar(
+        [text](std::uint64_t offset, char* out, std::size_t size) -> long {
+            if (offset >= text.size()) return 0;
+            const std::size_t n = std::min(size, text.size() - static_cast<std::size_t>(offset));
+            std::memcpy(out, text.data() + offset, n);
+            return static_cast<long>(n);
+        },
+        language);
 }
 
 }  // namespace quillo

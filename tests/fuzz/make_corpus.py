@@ -50,6 +50,59 @@ def write(target, name, data):
     path.write_bytes(data)
 
 
+def ics(*lines):
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
+def vevent(*lines, summary="x", start="DTSTART:20270105T080000"):
+    return ["BEGIN:VEVENT", "UID:1", start, "SUMMARY:" + summary, *lines, "END:VEVENT"]
+
+
+def zone(tzid, rule):
+    return ["BEGIN:VTIMEZONE", "TZID:" + tzid,
+            "BEGIN:DAYLIGHT", "DTSTART:19700329T020000", "TZOFFSETFROM:+0000", "TZOFFSETTO:+0100", "RRULE:" + rule,
+            "END:DAYLIGHT",
+            "BEGIN:STANDARD", "DTSTART:19701025T030000", "TZOFFSETFROM:+0100", "TZOFFSETTO:+0000",
+            "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU", "END:STANDARD", "END:VTIMEZONE"]
+
+
+def hostile_calendars():
+    """Small files of the shapes that once crashed, hung or refused the import."""
+    head = ["BEGIN:VCALENDAR", "VERSION:2.0"]
+    tail = ["END:VCALENDAR"]
+    yield "empty_values.ics", ics(*head, "X-WR-CALDESC:", *vevent("DESCRIPTION:", "LOCATION:", "COMMENT: "),
+                                  *vevent(summary=""), *tail)
+    yield "unknown_properties.ics", ics(*head, "NAME:Kalender", *vevent("COLOR:red", "FOO;BAR=1:baz",
+                                                                      "CONFERENCE;VALUE=URI:https://x.de"), *tail)
+    yield "nested_deep.ics", ics(*head, *["BEGIN:X"] * 700, *["END:X"] * 700, *vevent(), *tail)
+    yield "nested_open.ics", ics(*head, *vevent(*["BEGIN:X-A"] * 1400), *tail)
+    yield "tzid_paths.ics", ics(*head, *vevent(start="DTSTART;TZID=../../../../etc/passwd:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=../../../../dev/zero:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=../../../../dev/stdin:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=/etc/passwd:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=Europe/../Asia/Tokyo:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=/freeassociation.sourceforge.net/Asia/Tokyo:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=Europe/Berlin:20270105T080000"), *tail)
+    yield "zone_rules.ics", ics(*head, *zone("Secondly", "FREQ=SECONDLY"), *zone("Monthly", "FREQ=MONTHLY;BYDAY=-1SU"),
+                                *zone("Fine", "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU"),
+                                *vevent(start="DTSTART;TZID=Secondly:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=Monthly:20270105T080000"),
+                                *vevent(start="DTSTART;TZID=Fine:20270105T080000"), *tail)
+    yield "many_parameters.ics", ics(*head, *vevent(start="DTSTART" + ";X-P=1" * 1001 + ":20270105T080000"),
+                                     *vevent("DESCRIPTION" + ";X-P=\"a;b:c\"" * 400 + ":x"), *tail)
+    yield "many_dates.ics", ics(*head, *vevent("EXDATE;VALUE=DATE:" + ",".join(["20270112"] * 1001)),
+                                *vevent("RDATE;VALUE=DATE:" + ",".join(["20270112"] * 20)), *tail)
+    yield "unreadable_values.ics", ics(
+        *head, *vevent("BEGIN:VALARM", "TRIGGER:-P300S", "ACTION:DISPLAY", "END:VALARM"),
+        *vevent(start="DTSTART;VALUE=FOO:20270105T080000"), *vevent(start="DTSTART:"),
+        *vevent("END:VALARM"), *vevent("this is no property"), *vevent("DESCRIPTION:a\0b"),
+        *vevent("BEGIN:VALARM", "TRIGGER;VALUE=DATE:20270101", "END:VALARM"), *tail)
+    yield "outside_and_cut.ics", ics("END:VEVENT", *vevent(), *head, *vevent(), "BEGIN:VEVENT", "DTSTART:2027")
+    yield "folds_and_ends.ics", b"\xef\xbb\xbf" + ics(*head, "BEGIN:VEVENT", "DTST", " ART:20270105T", "\t080000",
+                                                     "SUMMARY:a\rb", "", "   ", "END:VEVENT").replace(b"\r\n", b"\n") + \
+        b"END:VCALENDAR"
+
+
 def main():
     dentist = record("Zahnarzt", day=12, month=3, year=2024, hour=9, minute=30, warn_day=1, warn_hour=1)
     write("fuzz_event_file", "empty", b"")
@@ -72,6 +125,10 @@ def main():
     # Cut in the middle of the 20-byte password field of a version-5 file.
     password_start = 188 + 2 + 4 + 4 + 40
     write("fuzz_settings", "cut_in_password", full[:password_start + 7])
+
+    for name, data in hostile_calendars():
+        assert len(data) <= 16384, name
+        write("fuzz_ics_import", name, data)
 
 
 if __name__ == "__main__":

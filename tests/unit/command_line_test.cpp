@@ -101,15 +101,28 @@ TEST_F(IcsCommandLine, SkippedEventsAreReportedAndTheRestImported) {
     EXPECT_EQ(fileTexts(), std::vector<std::string>{"gut"});
 }
 
-TEST_F(IcsCommandLine, ADamagedFileChangesNothingAndSaysWhere) {
+TEST_F(IcsCommandLine, AnEventThatCannotBeReadIsNamedAndTheRestImported) {
     writeRecords("Quillo!.dat", {oneTime("alt", 1, 1, 2027)});
-    const auto before = readBytes("Quillo!.dat");
     writeText("in.ics",
               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:gut\r\nDTSTART:20270105T080000\r\nEND:VEVENT\r\n"
               "BEGIN:VEVENT\r\nSUMMARY:kaputt\r\nDTSTART:2027\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     AppSettings.language = 1;
+    EXPECT_EQ(import("in.ics"), 1);
+    EXPECT_EQ(report,
+              "in.ics:7: \"kaputt\": not imported: line 9: the value of DTSTART cannot be read: \"2027\"\n"
+              "quillo: 1 events imported, 1 not imported\n");
+    EXPECT_EQ(fileTexts(), (std::vector<std::string>{"alt", "gut"}));
+}
+
+TEST_F(IcsCommandLine, AFileWithNothingReadableChangesNothingAndSaysWhere) {
+    writeRecords("Quillo!.dat", {oneTime("alt", 1, 1, 2027)});
+    const auto before = readBytes("Quillo!.dat");
+    writeText("in.ics",
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:kaputt\r\nDTSTART:2027\r\nEND:VEVENT\r\n"
+              "END:VCALENDAR\r\n");
+    AppSettings.language = 1;
     EXPECT_EQ(import("in.ics"), 2);
-    EXPECT_EQ(report.find("in.ics:9: damaged, nothing imported: "), 0u) << report;
+    EXPECT_EQ(report, "in.ics:5: damaged, nothing imported: the value of DTSTART cannot be read: \"2027\"\n");
     EXPECT_EQ(readBytes("Quillo!.dat"), before);
 
     EXPECT_EQ(import("missing.ics"), 2);

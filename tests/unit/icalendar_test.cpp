@@ -1,16 +1,38 @@
 // The mapping between records and VEVENTs, both ways, and the reading of
 // whole iCalendar files, including files that other programs wrote.
 #include "core/icalendar.h"
+#include "core/icalendar_detail.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLO_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLO_ASAN 1
+#endif
+#ifdef QUILLO_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 #include "tests/unit/test_support.h"
 
@@ -172,6 +194,22 @@ TEST(IcalendarImport, VeventsThatBecomeRecords) {
          oneTime("Fest", 4, 7, 2027, 20, 0), ""},
         {"a zone nobody knows is taken as local time", "DTSTART;TZID=Mars/Olympus:20270704T200000\r\nSUMMARY:Fest\r\n",
          oneTime("Fest", 4, 7, 2027, 20, 0), "unknown time zone Mars/Olympus, taken as local time"},
+        {"empty texts are texts, as Google writes DESCRIPTION and LOCATION",
+         "DTSTART:20270305T143000\r\nDESCRIPTION:\r\nLOCATION:\r\nSUMMARY:Zahnarzt\r\nCOMMENT: \r\n",
+         oneTime("Zahnarzt", 5, 3, 2027, 14, 30), ""},
+        {"an empty SUMMARY is an empty text", "DTSTART:20270305T143000\r\nSUMMARY:\r\n", oneTime("", 5, 3, 2027, 14, 30),
+         ""},
+        {"properties libical does not know are passed over",
+         "DTSTART:20270305T143000\r\nSUMMARY:Zahnarzt\r\nCOLOR:turquoise\r\nCONFERENCE;VALUE=URI:https://x.de/1\r\n"
+         "REFRESH-INTERVAL;VALUE=DURATION:P1W\r\nFOO:bar\r\n",
+         oneTime("Zahnarzt", 5, 3, 2027, 14, 30), ""},
+        {"libical's own TZID names the system's zone",
+         "DTSTART;TZID=/freeassociation.sourceforge.net/America/New_York:20270104T200000\r\nSUMMARY:Call\r\n",
+         oneTime("Call", 5, 1, 2027, 2, 0),
+         "time zone /freeassociation.sourceforge.net/America/New_York converted to local time: 05.01.2027 02:00"},
+        {"a TZID that is a path names no zone",
+         "DTSTART;TZID=../../../../etc/passwd:20270704T200000\r\nSUMMARY:Fest\r\n", oneTime("Fest", 4, 7, 2027, 20, 0),
+         "unknown time zone ../../../../etc/passwd, taken as local time"},
         {"the editor's check: no one-hour notice before 0:xx",
          "DTSTART:20270704T003000\r\nSUMMARY:N\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT1H\r\nDESCRIPTION:x\r\n"
          "END:VALARM\r\n",
@@ -246,6 +284,13 @@ TEST(IcalendarImport, DamageIsFoundWithItsLine) {
         {"no calendar at all", "", 0},
         {"an event outside a calendar", "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nEND:VEVENT\r\n", 1},
         {"a zero byte", head + std::string("SUMMARY:a\0b\r\n", 13) + "END:VEVENT\r\nEND:VCALENDAR\r\n", 4},
+        {"no event can be read: the first line that failed",
+         head + "DTSTART:2027\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nthis is no property\r\n"
+                "END:VEVENT\r\nEND:VCALENDAR\r\n",
+         4},
+        {"an empty value that is no text", head + "DTSTART:\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", 4},
+        {"a text that is no calendar", "Liebe Anna,\r\nanbei die Termine.\r\n", 1},
+        {"a calendar of nothing but a line that is no property", "BEGIN:VCALENDAR\r\nkaputt\r\nEND:VCALENDAR\r\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -257,16 +302,131 @@ TEST(IcalendarImport, DamageIsFoundWithItsLine) {
     }
 }
 
-TEST(IcalendarImport, AnAlarmValueThatCannotBeReadCostsOnlyTheAlarm) {
-    // calcurse writes its alarm durations as -P300S.
+TEST(IcalendarImport, AVeventThatCannotBeReadCostsOnlyThatVevent) {
+    struct Case {
+        const char* shows;
+        std::string lines;  // of the event in the middle, from line 9 on
+        const char* reason;
+    };
+    std::string manyParameters = "DESCRIPTION";
+    for (int i = 0; i <= MaxIcsParameters; ++i) manyParameters += ";X-P=1";
+    std::string manyDates = "EXDATE:20270112T080000";
+    for (int i = 0; i < MaxIcsValues; ++i) manyDates += ",20270112T080000";
+    std::string manyAlarms;
+    for (int i = 0; i < MaxIcsEventParts; ++i) manyAlarms += "BEGIN:VALARM\r\nEND:VALARM\r\n";
+    const Case cases[] = {
+        {"a value libical cannot parse", "DTSTART:2027010\r\n", "line 9: the value of DTSTART cannot be read: \"2027010\""},
+        {"a start with an empty value", "DTSTART:\r\n", "line 9: the value of DTSTART cannot be read: \"\""},
+        {"a parameter libical cannot parse", "DTSTART;VALUE=FOO:20270105T080000\r\n",
+         "line 9: a parameter of DTSTART cannot be read: \"VALUE=FOO\""},
+        {"a quote left open", "DTSTART;TZID=\"Europe/Berlin:20270105T080000\r\n",
+         "line 9: cannot read the line: \"DTSTART;TZID=\"Europe/Berlin:20270105T080000\""},
+        {"a line that is no property", "DTSTART:20270105T080000\r\nthis is no property\r\n",
+         "line 10: cannot read the line: \"this is no property\""},
+        {"a zero byte", "DTSTART:20270105T080000\r\nDESCRIPTION:a" + std::string(1, '\0') + "b\r\n",
+         "line 10: a zero byte in the line"},
+        {"a line longer than 1 MB, even one the mapping does not read",
+         "DTSTART:20270105T080000\r\nDESCRIPTION:" + std::string(MaxIcsLine, 'x') + "\r\n",
+         "line 10: the line is longer than 1 MB"},
+        {"more than 1000 parameters", "DTSTART:20270105T080000\r\n" + manyParameters + ":x\r\n",
+         "line 10: DESCRIPTION has more than 1000 parameters"},
+        {"more than 1000 dates in a list", "DTSTART:20270105T080000\r\n" + manyDates + "\r\n",
+         "line 10: EXDATE has more than 1000 values"},
+        {"more than 10000 alarms", "DTSTART:20270105T080000\r\n" + manyAlarms,
+         "line 20006: more than 10000 properties and alarms"},  // SUMMARY, DTSTART and 9999 alarms before
+        {"an END of another component", "DTSTART:20270105T080000\r\nEND:VALARM\r\n", "line 10: VEVENT ends with END:VALARM"},
+    };
+    const std::string good = "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:gut\r\nEND:VEVENT\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + good + "BEGIN:VEVENT\r\nSUMMARY:kaputt\r\n" +
+                                 c.lines + "END:VEVENT\r\n" + good + "END:VCALENDAR\r\n";
+        const CalendarImport got = importCalendar(text, 1);
+        ASSERT_FALSE(got.damaged) << got.damageLine << ": " << got.damage;
+        EXPECT_EQ(got.records, (std::vector<EventRecord>(2, oneTime("gut", 5, 1, 2027, 8, 0))));
+        EXPECT_EQ(got.skipped, 1);
+        ASSERT_EQ(got.notes.size(), 1u);
+        EXPECT_EQ(got.notes[0].line, 7);
+        EXPECT_EQ(got.notes[0].summary, "kaputt");
+        EXPECT_TRUE(got.notes[0].skipped);
+        EXPECT_EQ(got.notes[0].reason, c.reason);
+    }
+}
+
+TEST(IcalendarImport, TheEndOfTheFileInsideAnEventCostsThatEvent) {
     const CalendarImport got = importCalendar(
-        calendarOf("DTSTART:20270105T080000\r\nSUMMARY:a\r\nBEGIN:VALARM\r\nTRIGGER:-P300S\r\nACTION:DISPLAY\r\n"
-                   "END:VALARM\r\n"),
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:gut\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nDTSTART:20270105T090000\r\nSUMMARY:abgeschnitten\r\n",
         1);
     ASSERT_FALSE(got.damaged) << got.damage;
-    ASSERT_EQ(got.records.size(), 1u);
+    EXPECT_EQ(got.records, std::vector<EventRecord>{oneTime("gut", 5, 1, 2027, 8, 0)});
     ASSERT_EQ(got.notes.size(), 1u);
-    EXPECT_NE(got.notes[0].reason.find("-P300S"), std::string::npos);
+    EXPECT_EQ(got.notes[0].line, 6);
+    EXPECT_TRUE(got.notes[0].skipped);
+    EXPECT_EQ(got.notes[0].reason, "the file ends inside a VEVENT");
+
+    const CalendarImport cut = importCalendar(
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:gut\r\nEND:VEVENT\r\n", 0);
+    ASSERT_FALSE(cut.damaged) << cut.damage;
+    EXPECT_EQ(cut.records.size(), 1u);
+    ASSERT_EQ(cut.notes.size(), 1u) << "a file cut between its events is told";
+    EXPECT_EQ(cut.notes[0].line, 1);
+    EXPECT_FALSE(cut.notes[0].skipped);
+    EXPECT_EQ(cut.notes[0].reason, "die Datei endet mitten in einem VCALENDAR");
+}
+
+TEST(IcalendarImport, WhatCannotBeReadIsSaidInTheProgramsOwnWords) {
+    struct Case {
+        int language;
+        const char* vevent;
+        bool skipped;
+        const char* reason;
+    };
+    // calcurse writes its alarm durations as -P300S, which libical cannot read.
+    const char* const alarm = "DTSTART:20270105T080000\r\nSUMMARY:a\r\nBEGIN:VALARM\r\nTRIGGER:-P300S\r\nACTION:DISPLAY\r\n"
+                              "END:VALARM\r\n";
+    const char* const start = "DTSTART:2027-01\r\n";
+    const char* const parameter = "DTSTART;VALUE=FOO:20270105T080000\r\n";
+    const char* const line = "DTSTART:20270105T080000\r\nkaputt\r\n";
+    const Case cases[] = {
+        {0, alarm, false, "Erinnerung nicht übernommen: Zeile 9: der Wert von TRIGGER ist nicht lesbar: \"-P300S\""},
+        {1, alarm, false, "alarm not kept: line 9: the value of TRIGGER cannot be read: \"-P300S\""},
+        {0, start, true, "Zeile 6: der Wert von DTSTART ist nicht lesbar: \"2027-01\""},
+        {1, start, true, "line 6: the value of DTSTART cannot be read: \"2027-01\""},
+        {0, parameter, true, "Zeile 6: ein Parameter von DTSTART ist nicht lesbar: \"VALUE=FOO\""},
+        {1, parameter, true, "line 6: a parameter of DTSTART cannot be read: \"VALUE=FOO\""},
+        {0, line, true, "Zeile 7: kann die Zeile nicht lesen: \"kaputt\""},
+        {1, line, true, "line 7: cannot read the line: \"kaputt\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        // A second event keeps the file from being damaged as a whole.
+        const CalendarImport got =
+            importCalendar(calendarOf(std::string(c.vevent) +
+                                      "END:VEVENT\r\nBEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:b\r\n"),
+                           c.language);
+        ASSERT_FALSE(got.damaged) << got.damage;
+        EXPECT_EQ(got.records.size(), c.skipped ? 1u : 2u);
+        ASSERT_EQ(got.notes.size(), 1u);
+        EXPECT_EQ(got.notes[0].line, 4);
+        EXPECT_EQ(got.notes[0].skipped, c.skipped);
+        EXPECT_EQ(got.notes[0].reason, c.reason);
+    }
+}
+
+TEST(IcalendarImport, LibicalsOwnErrorsInAnAlarmAreSaidInTheProgramsWords) {
+    // A VEVENT that libical parsed itself, with the X-LIC-ERROR it leaves.
+    ical::Component calendar(icalparser_parse_string(
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:a\r\nBEGIN:VALARM\r\n"
+        "TRIGGER:-P300S\r\nACTION:DISPLAY\r\nEND:VALARM\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:\r\n"
+        "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+    ASSERT_TRUE(calendar);
+    const VeventResult got =
+        veventToRecord(icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT), 0);
+    ASSERT_TRUE(got.record);
+    EXPECT_EQ(got.notes, (std::vector<std::string>{
+                             "Erinnerung nicht übernommen: der Wert von TRIGGER ist nicht lesbar: \"-P300S\"",
+                             "Erinnerung nicht übernommen: der Wert von TRIGGER ist nicht lesbar: \"\""}));
 }
 
 TEST(IcalendarImport, ALeadingByteOrderMarkIsNoDamage) {
@@ -397,7 +557,225 @@ TEST(IcalendarFiles, WhatCalcurseExportsOfItsOwnData) {
     EXPECT_EQ(got.notes[0].summary, "Jour fixe");
     EXPECT_EQ(got.notes[0].reason, "the recurrence ends (COUNT or UNTIL)");
     EXPECT_EQ(got.notes[1].summary, "Bescherung bei Müllers");
-    EXPECT_NE(got.notes[1].reason.find("not kept"), std::string::npos);
+    EXPECT_EQ(got.notes[1].reason.rfind("alarm not kept: line ", 0), 0u) << got.notes[1].reason;
+    EXPECT_NE(got.notes[1].reason.find(": the value of TRIGGER cannot be read: \"-P"), std::string::npos)
+        << got.notes[1].reason;
+    EXPECT_EQ(got.notes[1].reason.find("parse"), std::string::npos) << "libical's own words";
+}
+
+TEST(IcalendarFiles, ACalendarAsGoogleWritesItWithEmptyTexts) {
+    const CalendarImport got = importCalendar(fixture("google_shape.ics"), 1);
+    ASSERT_FALSE(got.damaged) << got.damageLine << ": " << got.damage;
+    const std::vector<EventRecord> expected = {
+        with(weekly("Chorprobe", {5}, 19, 0), [](EventRecord& r) { r.warnHourBefore = 1; }),
+        wholeDay(yearly("Geburtstag J\x81rgen", 1, 4)),
+        oneTime("Elterngespr\x84" "ch", 5, 1, 2027, 9, 0),
+        oneTime("", 20, 6, 2027, 10, 0),
+    };
+    EXPECT_EQ(got.records, expected);
+    EXPECT_EQ(got.skipped, 0);
+    expectNotes(got, {{62, false, "time zone UTC converted to local time: 05.01.2027 09:00"},
+                      {62, false, "alarm -PT30M not kept"}});
+}
+
+// ---- Hostile files -------------------------------------------------------
+
+const std::string Head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+const std::string Tail = "END:VCALENDAR\r\n";
+std::string event(const std::string& summary, const std::string& inside = "") {
+    return "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:" + summary + "\r\n" + inside + "END:VEVENT\r\n";
+}
+std::string repeated(const std::string& line, int times) {
+    std::string out;
+    out.reserve(line.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out += line;
+    return out;
+}
+
+TEST(IcalendarHostileFiles, ComponentsNestedDeepAreCountedNotWalked) {
+    const int deep = 150000;
+    const std::string nested = repeated("BEGIN:X-A\r\n", deep) + repeated("END:X-A\r\n", deep);
+    const CalendarImport got = importCalendar(Head + nested + event("davor", nested) + event("danach") + Tail, 1);
+    ASSERT_FALSE(got.damaged) << got.damageLine << ": " << got.damage;
+    EXPECT_EQ(got.records, (std::vector<EventRecord>{oneTime("davor", 5, 1, 2027, 8, 0), oneTime("danach", 5, 1, 2027, 8, 0)}));
+
+    const CalendarImport open = importCalendar(Head + repeated("BEGIN:X-A\r\n", deep) + event("drin") + Tail, 1);
+    EXPECT_TRUE(open.damaged);
+    EXPECT_EQ(open.damageLine, 1);
+    EXPECT_EQ(open.damage, "the file ends inside a VCALENDAR");
+}
+
+TEST(IcalendarHostileFiles, OnlyZonesOfTheSystemAreLookedUpByName) {
+    struct Case {
+        const char* isZone;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", true}, {"Asia/Tokyo", true}, {"UTC", true}, {"Etc/GMT+5", true},
+        {"", false}, {"Europe", false} /* a folder */, {"zone.tab", false} /* no zone */,
+        {"Mars/Olympus", false}, {"../zoneinfo/Europe/Berlin", false}, {"Europe/../Asia/Tokyo", false},
+        {"Europe/./Berlin", false}, {"Europe//Berlin", false}, {"/usr/share/zoneinfo/Europe/Berlin", false},
+        {"Europe/Berlin/", false}, {"Europe/Berlin\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isZone);
+        EXPECT_EQ(isSystemZone(c.isZone), c.expected);
+    }
+}
+
+TEST(IcalendarHostileFiles, ATzidThatIsAPathOpensNothing) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quillo-tzid-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // A real zone file out of its place, and a FIFO that would hold up whoever opens it.
+    std::filesystem::copy_file(std::filesystem::path(icaltzutil_get_zone_directory()) / "Asia/Tokyo", dir / "Tokyo");
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false}, fifoOpened{false};
+    std::thread opener([&] {
+        // A writer can open the FIFO only while something reads it; it then
+        // lets that reader go on.
+        while (!done) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                fifoOpened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    const std::string up = "../../../../../../../..";
+    struct Case {
+        std::string tzid;
+        const char* note;
+    };
+    const Case cases[] = {
+        {up + dir.string() + "/Tokyo", "unknown time zone"},
+        {up + fifo, "unknown time zone"},
+        {(dir / "Tokyo").string(), "unknown time zone"},
+        {"Europe/../Asia/Tokyo", "unknown time zone"},
+        {"Asia/Tokyo", "time zone Asia/Tokyo converted to local time: 05.01.2027 00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tzid);
+        const CalendarImport got =
+            importCalendar(calendarOf("DTSTART;TZID=" + c.tzid + ":20270105T080000\r\nSUMMARY:x\r\n"), 1);
+        ASSERT_FALSE(got.damaged) << got.damage;
+        ASSERT_EQ(got.notes.size(), 1u);
+        EXPECT_EQ(got.notes[0].reason.rfind(c.note, 0), 0u) << got.notes[0].reason;
+    }
+    done = true;
+    opener.join();
+    EXPECT_FALSE(fifoOpened) << "the FIFO was opened for reading";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(IcalendarHostileFiles, ZonesLibicalWouldWorkOutForeverAreNotUsed) {
+    auto zone = [](const std::string& tzid, const std::string& rule, const char* since = "19700329T020000") {
+        return "BEGIN:VTIMEZONE\r\nTZID:" + tzid +
+               "\r\nBEGIN:DAYLIGHT\r\nDTSTART:" + since + "\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nRRULE:" + rule +
+               "\r\nEND:DAYLIGHT\r\nBEGIN:STANDARD\r\nDTSTART:" + since +
+               "\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+               "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    };
+    const std::string dst = "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU";
+    struct Case {
+        const char* shows;
+        std::string zones;
+        const char* note;
+    };
+    std::string outlookZones;  // two rules from 1601: the file's share holds 19 of them
+    for (int i = 0; i < 19; ++i) outlookZones += zone("Z" + std::to_string(i), dst, "16010325T020000");
+    const Case cases[] = {
+        {"a zone as desktop programs write it", zone("Mine", dst), "time zone Mine converted to local time: 05.01.2027 09:00"},
+        {"a rule of every second", zone("Mine", "FREQ=SECONDLY"), "unknown time zone Mine, taken as local time"},
+        {"a monthly rule", zone("Mine", "FREQ=MONTHLY;BYDAY=-1SU"), "unknown time zone Mine, taken as local time"},
+        {"a rule of many days", zone("Mine", "FREQ=YEARLY;BYMONTH=3;BYDAY=MO,TU,WE,TH,FR,SA,SU"),
+         "unknown time zone Mine, taken as local time"},
+        {"more zones than the file's share", outlookZones + zone("Mine", dst, "16010325T020000"),
+         "unknown time zone Mine, taken as local time"},
+        {"a zone after the events that use it", "", "time zone Mine converted to local time: 05.01.2027 09:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const std::string use = "BEGIN:VEVENT\r\nDTSTART;TZID=Mine:20270105T080000\r\nSUMMARY:x\r\nEND:VEVENT\r\n";
+        const std::string text = c.zones.empty() ? Head + use + zone("Mine", dst) + Tail : Head + c.zones + use + Tail;
+        const CalendarImport got = importCalendar(text, 1);
+        ASSERT_FALSE(got.damaged) << got.damage;
+        ASSERT_EQ(got.notes.size(), 1u);
+        EXPECT_EQ(got.notes[0].reason, c.note);
+    }
+}
+
+// ---- Memory --------------------------------------------------------------
+
+// Bytes the heap holds for the program now.
+std::size_t heapInUse() {
+#ifdef QUILLO_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+std::vector<EventRecord> manyEvents(int count) {
+    std::vector<EventRecord> out;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = "Termin " + std::to_string(i);
+        switch (i % 4) {
+        case 0: out.push_back(oneTime(text.c_str(), 1 + i % 28, 1 + i % 12, 2027, i % 24, i % 60)); break;
+        case 1: out.push_back(yearly(text.c_str(), 1 + i % 28, 1 + i % 12, 8, 0)); break;
+        case 2: out.push_back(monthly(text.c_str(), 1 + i % 28, 9, 30)); break;
+        default: out.push_back(weekly(text.c_str(), {i % 7, (i + 2) % 7}, 18, 0)); break;
+        }
+        out.back().warnHourBefore = i % 3 == 0 && out.back().hour > 0;
+        out.back().sound = i % 2;
+    }
+    return out;
+}
+
+TEST(IcalendarMemory, TheExportHoldsOneVeventAtATime) {
+    const std::vector<EventRecord> records = manyEvents(5000);
+    const std::size_t before = heapInUse();
+    std::size_t most = before, at = 0;
+    const std::string text = exportCalendar(
+        [&](EventRecord& r) {
+            most = std::max(most, heapInUse());
+            if (at == records.size()) return false;
+            r = records[at++];
+            return true;
+        },
+        Stamp);
+    EXPECT_EQ(text, exportCalendar(records, Stamp));
+    // The text, and besides it next to nothing.
+    EXPECT_LT(most - before, text.capacity() + 512 * 1024) << "text " << text.size();
+}
+
+TEST(IcalendarMemory, TheImportHoldsOneVeventAtATime) {
+    const std::vector<EventRecord> records = manyEvents(5000);
+    const std::string text = exportCalendar(records, Stamp);
+    const CalendarReader read = [&](std::uint64_t offset, char* out, std::size_t size) -> long {
+        if (offset >= text.size()) return 0;
+        const std::size_t n = std::min(size, text.size() - static_cast<std::size_t>(offset));
+        std::memcpy(out, text.data() + offset, n);
+        return static_cast<long>(n);
+    };
+    std::vector<EventRecord> taken;
+    taken.reserve(records.size());
+    const std::size_t before = heapInUse();
+    std::size_t most = before;
+    const CalendarImport got = importCalendar(read, 1, [&](const EventRecord& r) {
+        most = std::max(most, heapInUse());
+        taken.push_back(r);
+    });
+    ASSERT_FALSE(got.damaged) << got.damage;
+    EXPECT_TRUE(got.records.empty()) << "the records went to the sink";
+    EXPECT_EQ(got.imported, 5000);
+    EXPECT_EQ(taken, records);
+    EXPECT_LT(most - before, 512 * 1024u) << "text " << text.size();
 }
 
 }  // namespace
