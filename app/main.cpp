@@ -26,6 +26,7 @@
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "platform/single_instance.h"
+#include "platform/x11_screen.h"
 #include "resources/help_table.h"
 
 namespace {
@@ -115,8 +116,6 @@ int main(int argc, char** argv) {
     if (folderGuardHeld()) removeLeftoverTempFiles();
     seedRandom(static_cast<unsigned>(readClock().hundredths));
     readScreenFacts();
-    const QIcon icon = programIcon();
-    QApplication::setWindowIcon(icon);
 
     // The invisible owner of the windows that outlive the main window.
     QWidget ownerFrame;
@@ -149,6 +148,11 @@ int main(int argc, char** argv) {
     LiveMainWindow = &mainWindow;
     std::atexit(endWithoutDisplay);
     mainWindow.open();
+    // The window goes to the server before its icon is read: reading the
+    // pictures costs the start a few milliseconds, and the icon follows.
+    flushWindowSystem();
+    const QIcon icon = programIcon();
+    QApplication::setWindowIcon(icon);
 
     if (!hasHelp && !mainWindow.ending()) showMessage(nullptr, NoHelpFileTitle, NoHelpFileText, MessageButton::Ok);
 

@@ -120,6 +120,10 @@ QImage screenSnapshot() {
     return result;
 }
 
+void flushWindowSystem() {
+    if (xcb_connection_t* c = qtConnection()) xcb_flush(c);
+}
+
 bool FullScreenSessionCheck() {
     xcb_connection_t* c = qtConnection();
     if (c == nullptr) return false;

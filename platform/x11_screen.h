@@ -22,6 +22,10 @@ QRect wholeScreen();
 // a null image where it cannot be read.
 QImage screenSnapshot();
 
+// Sends what the program has asked of the X server so far (a window shown)
+// at once rather than when the event loop next runs.
+void flushWindowSystem();
+
 // True when the active top-level window (of another program) covers its
 // whole monitor: full-screen by the window manager's state, or by its size.
 bool FullScreenSessionCheck();
