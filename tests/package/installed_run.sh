@@ -49,7 +49,7 @@ mapfile -t installed < <(dpkg-query -L quillo)
 [[ -x /usr/bin/quillo-lock ]] || fail "no /usr/bin/quillo-lock beside it"
 
 # The menu entry's command, as a desktop would run it.
-exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/quillo.desktop)
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/io.github.quillo.Quillo.desktop)
 read -r -a command <<<"$exec_line"
 [[ ${command[0]} == quillo ]] || fail "unexpected Exec line: $exec_line"
 command[0]=/usr/bin/quillo
