@@ -30,7 +30,7 @@ private:
 constexpr const char* Subjects[] = {
     "Zahnarzt", "Besprechung", "Elternabend", "Steuererkl\x84rung abgeben", "Team-Meeting", "Arzttermin",
     "Friseur", "Werkstatt: Inspektion", "Abteilungsrunde", "\x99lwechsel", "Anruf", "Projekt Review",
-    "Bank", "Termin beim Notar", "Flug nach M\x81nchen", "Kundentermin", "Vortrag", "Elterngespr\x84" "ch",
+    "Bank", "Termin beim Notar", "Flug nach M\x81nchen", "Kundentermin", "Vortrag", ("Elterngespr\x84" "ch"),
 };
 constexpr const char* Names[] = {
     "M\x81ller", "Schmidt", "Bauer", "Wei\xE1", "Novak", "Lee", "Fischer", "K\x94nig", "Yilmaz",

@@ -11,8 +11,11 @@
 #include "platform/screen.h"
 #include "resources/templates_setup.h"
 #include "saver/animation.h"
+#include "saver/saver_state.h"
 
 namespace quillo {
+
+static_assert(SaverCheckBoxIds.size() == SaverCount, "a check box for each animation number");
 
 namespace {
 

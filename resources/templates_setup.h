@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
-#include "saver/saver_state.h"
 
 namespace quillo {
 
@@ -50,8 +49,9 @@ inline constexpr int IdSetupSecondsOff = 1203;
 inline constexpr int IdSetupSecondsOn = 1205;
 
 // Setup dialog: the saver animations' check boxes, by number (element s-1
-// for animation s).
-inline constexpr std::array<int, SaverCount> SaverCheckBoxIds{
+// for animation s); one for each animation the saver can have, which the
+// dialog checks against the saver's count.
+inline constexpr std::array SaverCheckBoxIds{
     1211, 1212, 1213, 1215, 1214, 1217, 1230, 1249, 1245, 1254, 1257, 1242, 1250, 1260,
 };
 inline constexpr int IdSetupSaverBox = 1216;

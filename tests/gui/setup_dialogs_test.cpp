@@ -24,6 +24,7 @@
 #include "resources/templates.h"
 #include "resources/templates_setup.h"
 #include "saver/animation.h"
+#include "saver/saver_state.h"
 #include "tests/gui/gui_support.h"
 
 using namespace quillo;

@@ -13,7 +13,8 @@ rm -f "$root.log"
 p=$root/usr/local
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for f in bin/quillo bin/quillo-lock share/quillo/Quillo!.hlp share/applications/quillo.desktop share/metainfo/quillo.metainfo.xml \
+for f in bin/quillo bin/quillo-lock share/quillo/Quillo!.hlp share/applications/io.github.quillo.Quillo.desktop \
+         share/metainfo/io.github.quillo.Quillo.metainfo.xml \
          share/icons/hicolor/scalable/apps/quillo.svg share/icons/hicolor/48x48/apps/quillo.png \
          share/icons/hicolor/64x64/apps/quillo.png share/icons/hicolor/128x128/apps/quillo.png \
          share/man/man1/quillo.1.gz share/doc/quillo/copyright share/doc/quillo/changelog.gz; do
@@ -24,12 +25,21 @@ for size in 48 64 128; do
         fail "the ${size} px icon is not ${size} px"
 done
 
-desktop-file-validate "$p/share/applications/quillo.desktop" || fail "desktop-file-validate"
-# The component's id is the program's name, as are the desktop entry's, the
-# icon's and the autostart entry's; AppStream would like a reverse domain name,
-# which this program does not have.
-appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
-    "$p/share/metainfo/quillo.metainfo.xml" || fail "appstreamcli validate"
+desktop-file-validate "$p/share/applications/io.github.quillo.Quillo.desktop" || fail "desktop-file-validate"
+# Not even a warning or a hint: the component id is a reverse domain name, its
+# desktop entry named after it, the names before it kept as provided and
+# replaced.
+metainfo=$p/share/metainfo/io.github.quillo.Quillo.metainfo.xml
+validation=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || fail "appstreamcli validate: $validation"
+! grep -E '^[EWI]: ' <<<"$validation" || fail "appstreamcli validate reports: $validation"
+component=$(sed -n 's:^  <id>\(.*\)</id>$:\1:p' "$metainfo")
+[[ $metainfo == */$component.metainfo.xml && -f $p/share/applications/$component.desktop ]] ||
+    fail "the metadata file and the desktop entry are not named after the component id '$component'"
+grep -qF "<launchable type=\"desktop-id\">$component.desktop</launchable>" "$metainfo" ||
+    fail "the component launches another desktop entry"
+# What a menu or a software centre knew the program by before.
+tr -d ' \n' <"$metainfo" | grep -qF '<id>quillo.desktop</id></provides>' || fail "the old desktop entry is not provided"
+tr -d ' \n' <"$metainfo" | grep -qF '<replaces><id>quillo</id></replaces>' || fail "the old component is not replaced"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$p/share/man/man1/quillo.1.gz" 2>&1 >/dev/null || true)
 [[ -z $warnings ]] || fail "the manual page has warnings: $warnings"
 for option in --data-dir --export-ics --import-ics --help --version; do

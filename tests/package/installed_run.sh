@@ -10,6 +10,8 @@ deb=$(realpath -- "$1")
 shot=${2:-}
 
 fail() { echo "FAIL [package]: $*" >&2; exit 1; }
+# shellcheck source=tests/x11/xvfb.sh
+source "$(dirname -- "$(realpath -- "${BASH_SOURCE[0]}")")/../x11/xvfb.sh"
 [[ $(id -u) -eq 0 ]] || fail "dpkg -i needs root"
 if dpkg-query -W -f='${Status}' quillo 2>/dev/null | grep -q 'install ok installed'; then
     fail "quillo is installed on this machine already; the test would remove it"
@@ -21,6 +23,7 @@ cleanup() {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+    xvfb_stop_all
     if dpkg-query -W -f='${Status}' quillo 2>/dev/null | grep -q 'install ok installed'; then
         dpkg_retry -r quillo >/dev/null 2>&1 || true
     fi
@@ -46,23 +49,14 @@ mapfile -t installed < <(dpkg-query -L quillo)
 [[ -x /usr/bin/quillo-lock ]] || fail "no /usr/bin/quillo-lock beside it"
 
 # The menu entry's command, as a desktop would run it.
-exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/quillo.desktop)
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/io.github.quillo.Quillo.desktop)
 read -r -a command <<<"$exec_line"
 [[ ${command[0]} == quillo ]] || fail "unexpected Exec line: $exec_line"
 command[0]=/usr/bin/quillo
 
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-pids+=($!)
-number=
-for _ in $(seq 100); do
-    number=$(head -n1 "$work/displayfd" 2>/dev/null || true)
-    [[ $number =~ ^[0-9]+$ ]] && break
-    sleep 0.1
-done
-[[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start"
-display=:$number
+xvfb_start display "$work/xvfb.log" -screen 0 1280x800x24 -nolisten tcp || fail "$xvfb_error"
 env -i PATH="$PATH" HOME="$work/home" DISPLAY="$display" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1

@@ -204,7 +204,7 @@ TEST(Canvas, EllipsesFilledAndOutlined) {
         ring.ellipse(40, 40, r, r, ClrRed);
         EXPECT_EQ(ring.rgbAt(40 + r, 40), Red);
         EXPECT_EQ(ring.rgbAt(40, 40 - r), Red);
-        if (r > 1) EXPECT_EQ(ring.rgbAt(40, 40), 0u);
+        if (r > 1) { EXPECT_EQ(ring.rgbAt(40, 40), 0u); }
         // From the centre, the dark pels reachable in four directions never
         // meet the canvas's edge.
         std::vector<std::pair<int, int>> todo{{40, 40}};

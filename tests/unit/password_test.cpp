@@ -74,7 +74,7 @@ TEST(PasswordSetting, EachStepOfTheSequence) {
         SCOPED_TRACE(c.shows);
         const PasswordStep step = passwordStep(c.entries, c.language);
         EXPECT_EQ(step.action, c.action);
-        if (c.action == PasswordAction::Ask) EXPECT_EQ(step.askMode, c.askMode);
+        if (c.action == PasswordAction::Ask) { EXPECT_EQ(step.askMode, c.askMode); }
         EXPECT_EQ(step.message, c.message);
     }
 }

@@ -56,7 +56,7 @@ TEST(RainSaver, ADropColoursOneToFourPelsDownToTheLeftOfThePelItRead) {
         // The first drop of the step; the others fall elsewhere.
         EXPECT_EQ(canvas.rgbAt(x, y), pictureRgb(x, y));
         for (int k = 1; k <= n; ++k) EXPECT_EQ(canvas.rgbAt(x - k, y - k), pictureRgb(x, y)) << k;
-        if (x > n && y > n) EXPECT_EQ(canvas.rgbAt(x - n - 1, y - n - 1), pictureRgb(x - n - 1, y - n - 1));
+        if (x > n && y > n) { EXPECT_EQ(canvas.rgbAt(x - n - 1, y - n - 1), pictureRgb(x - n - 1, y - n - 1)); }
         rain->end();
     }
 }
@@ -75,7 +75,7 @@ TEST(BlurredSaver, ASpotColoursTheThreeByThreeBlockAboveAndRightOfThePelItRead) 
         blurred->step(canvas);
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas.rgbAt(x + i, y + j), pictureRgb(x, y)) << i << ", " << j;
-        if (x > 0) EXPECT_EQ(canvas.rgbAt(x - 1, y), pictureRgb(x - 1, y));
+        if (x > 0) { EXPECT_EQ(canvas.rgbAt(x - 1, y), pictureRgb(x - 1, y)); }
         blurred->end();
     }
 }

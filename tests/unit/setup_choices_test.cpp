@@ -29,7 +29,8 @@ TEST(SetupChoices, TheColumnListsTheAnimationsWithoutOptionsAlphabetically) {
     };
     std::vector<AnimationEntry> entries;
     for (int number = 1; number <= 14; ++number) {
-        AnimationEntry entry{.number = number, .label = labels[static_cast<std::size_t>(number - 1)]};
+        AnimationEntry entry{.number = number, .label = labels[static_cast<std::size_t>(number - 1)],
+                             .settings = {}, .make = {}};
         if (std::find(withOptions.begin(), withOptions.end(), number) != withOptions.end())
             entry.settings = {{&Settings::wormCount, 1, 300}};
         entries.push_back(entry);

@@ -309,7 +309,7 @@ TEST(SwarmSaver, EveryMemberShowsOneDashTheLastFramesAreErased) {
             const std::vector<std::uint32_t> lit = canvas.readBlock({0, 0, W, H});
             const std::vector<std::uint32_t> onDashes = dashes.readBlock({0, 0, W, H});
             for (std::size_t i = 0; i < lit.size(); ++i)
-                if (lit[i] != 0) ASSERT_NE(onDashes[i], 0u) << frame << ": " << i % W << "," << i / W;
+                if (lit[i] != 0) { ASSERT_NE(onDashes[i], 0u) << frame << ": " << i % W << "," << i / W; }
         }
         swarm.end();
     }

@@ -180,7 +180,7 @@ TEST(TorchAcidSaver, AcidDiscIsBlackInsideItsRimAndClippedAtTheEdges) {
         EXPECT_EQ(acid->step(canvas), AcidStep);
         acid->end();
         EXPECT_EQ(canvas.rgbAt(d.x, d.y), 0u);
-        if (d.x + d.radius - 1 < c.width) EXPECT_EQ(canvas.rgbAt(d.x + d.radius - 1, d.y), d.rim);
+        if (d.x + d.radius - 1 < c.width) { EXPECT_EQ(canvas.rgbAt(d.x + d.radius - 1, d.y), d.rim); }
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
                 ASSERT_EQ(canvas.rgbAt(x, y), expected.rgbAt(x, y)) << x << "," << y;

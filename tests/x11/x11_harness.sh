@@ -13,6 +13,8 @@
 # directory (logs, files) for a look afterwards.
 
 harness_dir=$(dirname -- "$(realpath -- "${BASH_SOURCE[0]}")")
+# shellcheck source=tests/x11/xvfb.sh
+source "$harness_dir/xvfb.sh"
 
 # Creates the working directory $work (named PREFIX.XXXXXX) and sets up
 # the stop of everything started.
@@ -34,6 +36,9 @@ cleanup() {
     local i pid
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         pid=${pids[i]}
+        # An X server goes with its socket and lock file, even one the test
+        # has killed.
+        [[ -n ${xvfb_number_of[$pid]:-} ]] && { xvfb_stop "$pid"; continue; }
         kill "$pid" 2>/dev/null || continue
         for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
@@ -72,24 +77,16 @@ now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
 # --- X server and window manager -------------------------------------------
 
-# Starts an X server of its own, its screen XVFB_SCREEN (1280x800x24 unless
-# set); its name (":N") goes into the variable named $1.
+# Starts an X server of its own (on a number QUILLO_TEST_DISPLAYS allows),
+# its screen XVFB_SCREEN (1280x800x24 unless set); its name (":N") goes into
+# the variable named $1.
 start_xvfb() {
     local -n out=$1
-    local fd_file
-    fd_file=$(mktemp "$work/displayfd.XXXXXX")
-    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp -noreset 3>"$fd_file" 2>>"$work/xvfb.log" &
-    pids+=($!)
-    local number=
-    for _ in $(seq 100); do
-        number=$(head -n1 "$fd_file" 2>/dev/null || true)
-        [[ $number =~ ^[0-9]+$ ]] && break
-        kill -0 "${pids[-1]}" 2>/dev/null || fail "Xvfb did not start"
-        sleep 0.1
-    done
-    [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb gave no display number"
-    out=:$number
-    xvfb_pid=${pids[-1]}
+    local name
+    xvfb_start name "$work/xvfb.log" -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp -noreset ||
+        fail "$xvfb_error"
+    pids+=("$xvfb_pid")
+    out=$name
 }
 
 # The test's display with openbox on it: $display, and $xvfb_pid for a test
