@@ -187,7 +187,7 @@ void deleteEvent(Owner owner) {
         return;
     }
     const auto keep = readForRewrite(owner, std::move(file), rewrite, [](std::int64_t i, EventRecord& r) {
-        return i != CurrentIndex && r.deleted == 0;
+        return i != CurrentIndex && r.deleted != 1;
     });
     if (!keep) return;
     if (rewrite.complete(*path, *keep) != RewriteResult::Done) showCopyFailed(owner);
@@ -205,7 +205,7 @@ void findEvent(Owner owner) {
     RecordReader reader(file.fd());
     EventRecord r;
     for (std::int32_t i = 0; reader.next(r); ++i) {
-        if (r.deleted == 0 && recordText(r).find(pattern) != std::string_view::npos) {
+        if (r.deleted != 1 && recordText(r).find(pattern) != std::string_view::npos) {
             CurrentIndex = i;
             return;
         }
