@@ -17,7 +17,9 @@
 #include "core/event_table.h"
 #include "core/file_io.h"
 #include "core/icalendar.h"
+#include "core/leftover_files.h"
 #include "core/settings.h"
+#include "platform/single_instance.h"
 
 namespace quillo {
 
@@ -90,6 +92,25 @@ std::optional<std::vector<std::uint8_t>> readEventFile(const std::optional<std::
     return bytes;
 }
 
+// The data folder's guard for the time of an import, where no other copy
+// holds it. While it is held no other copy works in the folder, so what an
+// interrupted write left there can go.
+class ImportGuard {
+public:
+    ImportGuard() : heldBefore_(folderGuardHeld()), held_(acquireFolderGuard() == GuardLock::Held) {
+        if (held_) removeLeftoverTempFiles();
+    }
+    ~ImportGuard() {
+        if (held_ && !heldBefore_) releaseSingleInstance();
+    }
+    ImportGuard(const ImportGuard&) = delete;
+    ImportGuard& operator=(const ImportGuard&) = delete;
+
+private:
+    bool heldBefore_;
+    bool held_;
+};
+
 }  // namespace
 
 int exportIcsFile(const std::string& fileName, const std::string& dataFolder) {
@@ -114,6 +135,7 @@ int exportIcsFile(const std::string& fileName, const std::string& dataFolder) {
 int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
     std::string file = fileName;
     if (!enterDataFolder(dataFolder, file)) return 2;
+    const ImportGuard guard;
 
     // Everything is read and decided before the event file is touched.
     std::string text;
