@@ -94,11 +94,11 @@ std::optional<std::vector<std::uint8_t>> readEventFile(const std::optional<std::
 
 // The data folder's guard for the time of an import, where no other copy
 // holds it. While it is held no other copy works in the folder, so what an
-// interrupted write left there can go.
+// interrupted write left there is rolled back or removed.
 class ImportGuard {
 public:
     ImportGuard() : heldBefore_(folderGuardHeld()), held_(acquireFolderGuard() == GuardLock::Held) {
-        if (held_) removeLeftoverTempFiles();
+        if (held_) recoverFromInterruptedWrites();
     }
     ~ImportGuard() {
         if (held_ && !heldBefore_) releaseSingleInstance();

@@ -119,10 +119,10 @@ int replaceEvent(Owner owner) {
         showError(owner, EventMissingOnReplace);
         return 0;
     }
+    // In place, with a journal: a process killed in the middle leaves the
+    // old record or the new one.
     const RecordBytes bytes = encodeRecord(CurrentEvent);
-    const bool written = pwrite(file.fd(), bytes.data(), RecordSize, recordOffset(CurrentIndex)) ==
-                             static_cast<ssize_t>(RecordSize) &&
-                         fdatasync(file.fd()) == 0;
+    const bool written = overwriteInPlace(file.fd(), *path, recordOffset(CurrentIndex), bytes);
     if (!file.close() || !written) {
         showError(owner, WriteFailed);
         return 0;
