@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/event_file.h"
 #include "core/event_sort.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
@@ -60,6 +61,7 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
     for (std::size_t i : order) keep.push_back(&EventTable[i]);
     for (const EventRecord& r : beyond)
         if (!sortDrops(r)) keep.push_back(&r);
+    forgetHeldEventFile();
     const RewriteResult result = rewrite.complete(*path, keep);
     markWholeTable();
     if (result != RewriteResult::Done) showCopyFailed(owner);
@@ -122,6 +124,7 @@ int replaceEvent(Owner owner) {
     // In place, with a journal: a process killed in the middle leaves the
     // old record or the new one.
     const RecordBytes bytes = encodeRecord(CurrentEvent);
+    forgetHeldEventFile();
     const bool written = overwriteInPlace(file.fd(), *path, recordOffset(CurrentIndex), bytes);
     if (!file.close() || !written) {
         showError(owner, WriteFailed);
@@ -159,6 +162,7 @@ void appendEvent(Owner owner, const EventRecord& record) {
         return;
     }
     const RecordBytes bytes = encodeRecord(record);
+    forgetHeldEventFile();
     const bool written = writeAllAt(file.fd(), bytes, boundary) && fdatasync(file.fd()) == 0;
     if (!written) {
         writeAllAt(file.fd(), covered, boundary);
@@ -190,6 +194,7 @@ void deleteEvent(Owner owner) {
         return i != CurrentIndex && r.deleted != 1;
     });
     if (!keep) return;
+    forgetHeldEventFile();
     if (rewrite.complete(*path, *keep) != RewriteResult::Done) showCopyFailed(owner);
 }
 
