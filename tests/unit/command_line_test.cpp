@@ -148,12 +148,16 @@ TEST_F(IcsCommandLine, TheImportRemovesWhatAnInterruptedWriteLeftOnlyWhenNoOther
         // excludes this one's as it would another's.
         const int other = ::open(FolderLockName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(other, 0);
-        if (c.otherCopy) ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        if (c.otherCopy) {
+            ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        }
         ASSERT_EQ(import("in.ics"), 0) << report;
         EXPECT_EQ(fileTexts().size(), 1 + everyKind().size());
         for (const char* name : leftovers) EXPECT_EQ(std::filesystem::exists(dir() / name), c.otherCopy) << name;
         // The import lets go of the guard when it is done.
-        if (!c.otherCopy) EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        if (!c.otherCopy) {
+            EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        }
         ::close(other);
         for (const char* name : leftovers) std::filesystem::remove(dir() / name);
     }

@@ -143,7 +143,9 @@ TEST(NextDueEvent, TheWalkFindsWhatCollectDueEventsStatesOnRandomTables) {
                 auto expected = std::find_if(due.begin(), due.end(), [&](const DueEvent& d) { return d.index >= from; });
                 const DueEvent next = nextDueEvent(table, now, from);
                 ASSERT_EQ(next.index, expected == due.end() ? -1 : expected->index);
-                if (expected != due.end()) ASSERT_EQ(next.match, expected->match);
+                if (expected != due.end()) {
+                    ASSERT_EQ(next.match, expected->match);
+                }
             }
         }
     }

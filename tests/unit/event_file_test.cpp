@@ -152,7 +152,9 @@ TEST_F(EventFileAtStartTest, TheFileIsReadOnceWhereNothingChangedItBetweenTheSte
         Texts table;
         for (const EventRecord& r : EventTable) table.emplace_back(recordText(r));
         EXPECT_EQ(table, c.table);
-        if (!c.table.empty()) EXPECT_EQ(EventTableSource, eventFileIdentity());
+        if (!c.table.empty()) {
+            EXPECT_EQ(EventTableSource, eventFileIdentity());
+        }
         if (c.file[1].year == 1998) {
             // The stamp the catch-up saved is in the table.
             EXPECT_EQ(presenter.alerts, Texts{"overnight"});

@@ -245,7 +245,9 @@ TEST_F(FileWriteTest, AWriteThatCannotBeDoneShowsItsMessageAndChangesNothing) {
             std::string text = w.failureText;
             if (w.file == std::string(SettingsFileName)) text += file.string() + " schreiben!";
             EXPECT_EQ(messages.shown.size(), 1u);
-            if (!messages.shown.empty()) EXPECT_EQ(messages.shown[0].text, text);
+            if (!messages.shown.empty()) {
+                EXPECT_EQ(messages.shown[0].text, text);
+            }
             expectNoLeftovers();
         }
     }

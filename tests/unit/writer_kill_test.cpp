@@ -296,7 +296,9 @@ void WriterKillTest::runKills(const Cycle& cycle) {
     EXPECT_EQ(seen.size(), wantedStates) << summary;
     EXPECT_GT(interrupted, 0) << summary;
     // In place, some kills must have left a file that only its journal put back.
-    if (cycle.inPlace) EXPECT_GT(torn, 0) << summary;
+    if (cycle.inPlace) {
+        EXPECT_GT(torn, 0) << summary;
+    }
 }
 
 // A: texts in descending order, every seventh record marked.
