@@ -20,7 +20,9 @@
 #include "core/event_store.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
+#include "core/leftover_files.h"
 #include "core/settings.h"
+#include "platform/single_instance.h"
 
 namespace quillo {
 
@@ -73,6 +75,25 @@ bool readWhole(int fd, std::string& out) {
         out.append(buffer, static_cast<std::size_t>(n));
     }
 }
+
+// The data folder's guard for the time of an import, where no other copy
+// holds it. While it is held no other copy works in the folder, so what an
+// interrupted write left there is rolled back or removed.
+class ImportGuard {
+public:
+    ImportGuard() : heldBefore_(folderGuardHeld()), held_(acquireFolderGuard() == GuardLock::Held) {
+        if (held_) recoverFromInterruptedWrites();
+    }
+    ~ImportGuard() {
+        if (held_ && !heldBefore_) releaseSingleInstance();
+    }
+    ImportGuard(const ImportGuard&) = delete;
+    ImportGuard& operator=(const ImportGuard&) = delete;
+
+private:
+    bool heldBefore_;
+    bool held_;
+};
 
 }  // namespace
 
@@ -136,6 +157,7 @@ bool readEventFileInto(const std::optional<std::string>& path, std::vector<std::
 int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
     std::string file = fileName;
     if (!enterDataFolder(dataFolder, file)) return 2;
+    const ImportGuard guard;
 
     // Everything is read and decided before the event file is touched. A
     // file is read in pieces, twice; a pipe, which cannot be, is read whole

@@ -111,9 +111,10 @@ int main(int argc, char** argv) {
         askSelectionOwnerToRaise();
         return 1;
     }
-    // No other copy works in this folder now: what an interrupted copy left
+    // No other copy works in this folder now: a write in place that an
+    // interrupted copy left unfinished is rolled back, and what else it left
     // would only block the next rewrite.
-    if (folderGuardHeld()) removeLeftoverTempFiles();
+    if (folderGuardHeld()) recoverFromInterruptedWrites();
     seedRandom(static_cast<unsigned>(readClock().hundredths));
     readScreenFacts();
 

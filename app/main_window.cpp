@@ -11,6 +11,7 @@
 
 #include "app/coming_events_dialog.h"
 #include "app/old_event_dialog.h"
+#include "core/event_file.h"
 #include "core/event_table.h"
 #include "core/outdated_events.h"
 #include "core/random.h"
@@ -131,13 +132,11 @@ void MainWindow::initDialog() {
     EventTable.clear();
     startClock();
     seedRandom(static_cast<unsigned>(readClock().hundredths));
-    // What fell due while the program was not running, before the outdated
-    // events are offered for deletion.
-    catchUpAtStart(dueCheck_, readClock(), presenter_, ownerOf(this));
+    // What fell due while the program was not running, the outdated events
+    // offered for deletion, and the table loaded.
     OpeningAsker asker(this);
-    scanOutdatedEvents(ownerOf(this), readClock(), asker);
+    openEventFileAtStart(dueCheck_, presenter_, asker, ownerOf(this), [this] { return ending_; });
     if (ending_) return;
-    loadEvents(ownerOf(this));
     if (AppSettings.minimizeAtStart == 1) {
         // Before the window is first shown, so it never appears: hidden where
         // a tray brings it back, otherwise mapped minimised.

@@ -52,7 +52,7 @@ EventMatch matchEvent(const EventRecord& record, const ClockReading& now);
 // judged on the table as it is when its turn comes.
 DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading& now, int from);
 
-// Which records are due: every live record (delete flag 0) of `table` that
+// Which records are due: every live record (delete flag not 1) of `table` that
 // matchEvent finds due, in table order. A walk with nextDueEvent over an
 // unchanged table finds the same.
 std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now);

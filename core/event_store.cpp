@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/event_file.h"
 #include "core/event_sort.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
@@ -60,6 +61,7 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
     for (std::size_t i : order) keep.push_back(&EventTable[i]);
     for (const EventRecord& r : beyond)
         if (!sortDrops(r)) keep.push_back(&r);
+    forgetHeldEventFile();
     const RewriteResult result = rewrite.complete(*path, keep);
     markWholeTable();
     if (result != RewriteResult::Done) showCopyFailed(owner);
@@ -119,10 +121,11 @@ int replaceEvent(Owner owner) {
         showError(owner, EventMissingOnReplace);
         return 0;
     }
+    // In place, with a journal: a process killed in the middle leaves the
+    // old record or the new one.
     const RecordBytes bytes = encodeRecord(CurrentEvent);
-    const bool written = pwrite(file.fd(), bytes.data(), RecordSize, recordOffset(CurrentIndex)) ==
-                             static_cast<ssize_t>(RecordSize) &&
-                         fdatasync(file.fd()) == 0;
+    forgetHeldEventFile();
+    const bool written = overwriteInPlace(file.fd(), *path, recordOffset(CurrentIndex), bytes);
     if (!file.close() || !written) {
         showError(owner, WriteFailed);
         return 0;
@@ -159,6 +162,7 @@ void appendEvent(Owner owner, const EventRecord& record) {
         return;
     }
     const RecordBytes bytes = encodeRecord(record);
+    forgetHeldEventFile();
     const bool written = writeAllAt(file.fd(), bytes, boundary) && fdatasync(file.fd()) == 0;
     if (!written) {
         writeAllAt(file.fd(), covered, boundary);
@@ -187,9 +191,10 @@ void deleteEvent(Owner owner) {
         return;
     }
     const auto keep = readForRewrite(owner, std::move(file), rewrite, [](std::int64_t i, EventRecord& r) {
-        return i != CurrentIndex && r.deleted == 0;
+        return i != CurrentIndex && r.deleted != 1;
     });
     if (!keep) return;
+    forgetHeldEventFile();
     if (rewrite.complete(*path, *keep) != RewriteResult::Done) showCopyFailed(owner);
 }
 
@@ -205,7 +210,7 @@ void findEvent(Owner owner) {
     RecordReader reader(file.fd());
     EventRecord r;
     for (std::int32_t i = 0; reader.next(r); ++i) {
-        if (r.deleted == 0 && recordText(r).find(pattern) != std::string_view::npos) {
+        if (r.deleted != 1 && recordText(r).find(pattern) != std::string_view::npos) {
             CurrentIndex = i;
             return;
         }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/event_file.h"
 #include "core/file_io.h"
 
 namespace quillo {
@@ -21,19 +22,32 @@ FileIdentity EventTableSource;
 
 namespace {
 
-FileIdentity identityOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+// Fills EventTable from the whole records of `content`, as far as the table
+// can hold them.
+LoadResult loadFrom(Owner owner, const EventFileContent& content) {
+    EventTableSource = content.identity;
+    const std::size_t count = std::min<std::size_t>(content.bytes.size() / RecordSize, MaxRecords);
+    ++EventTableGeneration;
+    if (count == 0) {
+        std::vector<EventRecord>().swap(EventTable);
+        return LoadResult::Loaded;
+    }
+    try {
+        EventTable.resize(count);
+    } catch (const std::bad_alloc&) {
+        std::vector<EventRecord>().swap(EventTable);
+        showError(owner, AllocationFailed);
+        return LoadResult::Failed;
+    }
+    for (std::size_t i = 0; i < count; ++i) EventTable[i] = decodeRecord(content.bytes.data() + i * RecordSize);
+    return LoadResult::Loaded;
 }
 
 }  // namespace
 
 FileIdentity eventFileIdentity() {
     const auto path = lookUpFile(EventFileName);
-    struct stat st {};
-    if (!path || ::stat(path->c_str(), &st) != 0) return {};
-    return identityOf(st);
+    return path ? identityOfFile(*path) : FileIdentity{};
 }
 
 void (*EventTableSaved)() = nullptr;
@@ -56,13 +70,35 @@ bool readRecordsFrom(int fd, std::int64_t first, std::vector<EventRecord>& out) 
 LoadResult loadEvents(Owner owner) {
     const auto path = lookUpFile(EventFileName);
     if (!path) return LoadResult::NotFound;
+    // What another step has just read, where the file is still that.
+    if (const EventFileContent* held = heldEventFile(*path)) return loadFrom(owner, *held);
     FileHandle file = openForReading(*path);
     if (!file) {
         showError(owner, ReadFailed);
         return LoadResult::Failed;
     }
-    struct stat st {};
-    EventTableSource = ::fstat(file.fd(), &st) == 0 ? identityOf(st) : FileIdentity{};
+    if (eventFileHeld()) {
+        // The whole file, for the next step to take as well.
+        EventFileContent content;
+        bool read = false;
+        try {
+            read = readEventFileContent(file.fd(), *path, content);
+        } catch (const std::bad_alloc&) {
+            std::vector<EventRecord>().swap(EventTable);
+            showError(owner, AllocationFailed);
+            return LoadResult::Failed;
+        }
+        file.close();
+        if (!read) {
+            std::vector<EventRecord>().swap(EventTable);
+            showError(owner, ReadFailed);
+            return LoadResult::Failed;
+        }
+        const LoadResult result = loadFrom(owner, content);
+        holdEventFile(std::move(content));
+        return result;
+    }
+    EventTableSource = identityOfOpenFile(file.fd());
     RecordReader reader(file.fd());
     const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(reader.count(), MaxRecords));
 
@@ -113,6 +149,7 @@ void saveEvents(Owner owner) {
             encodeRecord(r, out);
             out += RecordSize;
         }
+    forgetHeldEventFile();
     const bool ok = replaceFile(*path, bytes);
     if (!ok) showError(owner, WriteFailed);
     if (EventTableSaved != nullptr) EventTableSaved();

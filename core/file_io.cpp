@@ -1,15 +1,21 @@
 #include "core/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace quillo {
 
@@ -50,9 +56,322 @@ FileHandle createUniqueFile(const std::string& dir, std::string& name) {
     return FileHandle();
 }
 
-void syncDirectory(const std::string& dir) {
+bool syncDirectory(const std::string& dir) {
     FileHandle d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d) fsync(d.fd());
+    return d && fsync(d.fd()) == 0;
+}
+
+// ---- Journals of writes in place ----
+//
+// A journal holds what a write in place is about to overwrite:
+//   8 bytes  "Quillo!J"
+//   u32      version 1
+//   u64      inode of the file written
+//   u64      its size before the write
+//   u64      offset of the bytes kept
+//   u64      their count n
+//   u32      length of the file's path p
+//   p bytes  the file's full path
+//   n bytes  the bytes the file held at the offset
+//   u64      check sum of everything before
+// little-endian (the check sum takes the words as the machine reads them: a
+// journal never leaves it). Rolling back writes the bytes back and cuts the
+// file to its old size; a journal that is shorter, longer or fails its check
+// sum was torn while it was written, before the file was touched. While its
+// writer works it holds a lock on the journal, so a journal whose lock can
+// be taken is one whose writer is gone.
+
+constexpr char JournalMagic[8] = {'Q', 'u', 'i', 'l', 'l', 'o', '!', 'J'};
+constexpr std::uint32_t JournalVersion = 1;
+constexpr std::size_t JournalHeaderSize = 8 + 4 + 8 * 4 + 4;
+
+// How long a writer or a lookup waits for another process's write in place
+// of the same file to end.
+constexpr auto JournalWait = std::chrono::seconds(3);
+
+struct Journal {
+    std::uint64_t inode = 0;
+    std::uint64_t oldSize = 0;
+    std::uint64_t offset = 0;
+    std::string target;
+    std::span<const std::uint8_t> old;
+};
+
+// FNV-1a taken over 64-bit words (the last one filled with zeros), which
+// is quick enough for a journal of megabytes.
+std::uint64_t checkSum(std::span<const std::uint8_t> bytes) {
+    std::uint64_t h = 14695981039346656037ULL ^ bytes.size();
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left > 0; p += 8, left -= std::min<std::size_t>(left, 8)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, std::min<std::size_t>(left, 8));
+        h = (h ^ word) * 1099511628211ULL;
+    }
+    return h;
+}
+
+// The first index at which `a` and `b` differ, or `n` where their first `n`
+// bytes are the same. Compared block by block: these are megabytes.
+std::size_t firstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    constexpr std::size_t Block = 4096;
+    std::size_t i = 0;
+    while (i + Block <= n && std::memcmp(a + i, b + i, Block) == 0) i += Block;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+// The end of the last difference of `a` and `b` within their first `n` bytes,
+// searched back to `from`.
+std::size_t lastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std::size_t from, std::size_t n) {
+    constexpr std::size_t Block = 4096;
+    std::size_t end = n;
+    while (end >= from + Block && std::memcmp(a + end - Block, b + end - Block, Block) == 0) end -= Block;
+    while (end > from && a[end - 1] == b[end - 1]) --end;
+    return end;
+}
+
+void putLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint64_t getLittleEndian(const std::uint8_t* in, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+    return value;
+}
+
+std::vector<std::uint8_t> encodeJournal(const Journal& j) {
+    std::vector<std::uint8_t> out;
+    out.reserve(JournalHeaderSize + j.target.size() + j.old.size() + 8);
+    out.insert(out.end(), JournalMagic, JournalMagic + sizeof JournalMagic);
+    putLittleEndian(out, JournalVersion, 4);
+    putLittleEndian(out, j.inode, 8);
+    putLittleEndian(out, j.oldSize, 8);
+    putLittleEndian(out, j.offset, 8);
+    putLittleEndian(out, j.old.size(), 8);
+    putLittleEndian(out, j.target.size(), 4);
+    out.insert(out.end(), j.target.begin(), j.target.end());
+    out.insert(out.end(), j.old.begin(), j.old.end());
+    putLittleEndian(out, checkSum(out), 8);
+    return out;
+}
+
+// The journal in `bytes` (its `old` pointing into them), or nothing when it
+// is torn or no journal of this version.
+std::optional<Journal> decodeJournal(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < JournalHeaderSize + 8 || std::memcmp(bytes.data(), JournalMagic, sizeof JournalMagic) != 0)
+        return std::nullopt;
+    const std::uint8_t* p = bytes.data() + sizeof JournalMagic;
+    if (getLittleEndian(p, 4) != JournalVersion) return std::nullopt;
+    Journal j;
+    j.inode = getLittleEndian(p + 4, 8);
+    j.oldSize = getLittleEndian(p + 12, 8);
+    j.offset = getLittleEndian(p + 20, 8);
+    const std::uint64_t count = getLittleEndian(p + 28, 8);
+    const std::uint64_t pathLength = getLittleEndian(p + 36, 4);
+    const std::uint64_t rest = bytes.size() - JournalHeaderSize - 8;
+    if (pathLength > rest || count != rest - pathLength || j.offset > j.oldSize || count > j.oldSize - j.offset)
+        return std::nullopt;
+    if (checkSum(bytes.first(bytes.size() - 8)) != getLittleEndian(bytes.data() + bytes.size() - 8, 8))
+        return std::nullopt;
+    const auto* path = bytes.data() + JournalHeaderSize;
+    j.target.assign(reinterpret_cast<const char*>(path), static_cast<std::size_t>(pathLength));
+    j.old = bytes.subspan(JournalHeaderSize + static_cast<std::size_t>(pathLength), static_cast<std::size_t>(count));
+    return j;
+}
+
+std::string journalName(std::uint64_t inode) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(inode));
+    return std::string(JournalFilePrefix) + hex;
+}
+
+// `dir` as the program names it: relative to the working directory where it
+// lies within it, so that a long working directory's path does not count.
+std::string nearName(const std::string& dir) {
+    const auto cwd = workingDirectory();
+    if (!cwd || dir == *cwd) return ".";
+    const std::string base = *cwd == "/" ? std::string() : *cwd;
+    if (dir.size() > base.size() + 1 && dir.compare(0, base.size() + 1, base + "/") == 0)
+        return dir.substr(base.size() + 1);
+    return dir;
+}
+
+// Where the journal of the file at `resolved` lies: beside it, or in the
+// working directory where that folder refuses new files.
+std::vector<std::string> journalFolders(const std::string& resolved) {
+    std::vector<std::string> folders{nearName(directoryOf(resolved))};
+    if (folders[0] != ".") folders.push_back(".");
+    return folders;
+}
+
+// Takes the lock a writer holds on its journal while it works, waiting up
+// to `wait` for a writer of another process to finish.
+bool lockJournal(int fd, std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Whether `name` still names the open file `fd`.
+bool stillNamed(int fd, const std::string& name) {
+    struct stat own {}, named {};
+    return fstat(fd, &own) == 0 && own.st_nlink > 0 && ::lstat(name.c_str(), &named) == 0 &&
+           named.st_ino == own.st_ino && named.st_dev == own.st_dev;
+}
+
+bool removeJournal(const std::string& name) {
+    if (::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
+    syncDirectory(directoryOf(name));
+    return true;
+}
+
+enum class Settled { Clear, Busy, Failed };
+
+// Rolls back the write in place that the journal `name` belongs to, if its
+// writer is gone; a torn journal is only removed.
+Settled settleJournal(const std::string& name, std::chrono::milliseconds wait) {
+    FileHandle file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file) return errno == ENOENT || errno == ELOOP ? Settled::Clear : Settled::Failed;
+    struct stat st {};
+    if (fstat(file.fd(), &st) != 0) return Settled::Failed;
+    if (!S_ISREG(st.st_mode)) return Settled::Clear;  // nothing this program made
+    if (!lockJournal(file.fd(), wait)) return Settled::Busy;
+    // Its writer may have finished and removed it while this waited.
+    if (!stillNamed(file.fd(), name)) return Settled::Clear;
+    const auto bytes = readUpTo(file.fd(), static_cast<std::size_t>(st.st_size) + 1);
+    if (!bytes) return Settled::Failed;
+    const std::optional<Journal> j = decodeJournal(*bytes);
+    if (!j) return removeJournal(name) ? Settled::Clear : Settled::Failed;
+    FileHandle target(::open(j->target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    struct stat tst {};
+    if (!target) {
+        // The file is gone: the journal has nothing left to put back.
+        if (errno == ENOENT) return removeJournal(name) ? Settled::Clear : Settled::Failed;
+        return Settled::Failed;
+    }
+    if (fstat(target.fd(), &tst) != 0) return Settled::Failed;
+    // Another file under that name now (replaced whole since): not this one's.
+    if (static_cast<std::uint64_t>(tst.st_ino) != j->inode)
+        return removeJournal(name) ? Settled::Clear : Settled::Failed;
+    const bool restored = writeAllAt(target.fd(), j->old, static_cast<std::int64_t>(j->offset)) &&
+                          ftruncate(target.fd(), static_cast<off_t>(j->oldSize)) == 0 && fsync(target.fd()) == 0;
+    if (!target.close() || !restored) return Settled::Failed;
+    return removeJournal(name) ? Settled::Clear : Settled::Failed;
+}
+
+// Rolls back an unfinished write in place of the file at `path`, looking
+// for its journal where a writer puts it.
+Settled settleInterruptedWrite(const std::string& path, std::chrono::milliseconds wait) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Settled::Clear;
+    std::string resolved = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            resolved = real;
+            std::free(real);
+        }
+    }
+    const std::string name = journalName(static_cast<std::uint64_t>(st.st_ino));
+    for (const std::string& folder : journalFolders(resolved)) {
+        const std::string journal = folder + "/" + name;
+        struct stat js {};
+        if (::lstat(journal.c_str(), &js) != 0) continue;
+        const Settled s = settleJournal(journal, wait);
+        if (s != Settled::Clear) return s;
+    }
+    return Settled::Clear;
+}
+
+// A journal written, synced and locked, for the time of one write in place.
+// done() removes it; a journal not done stays for a later rollback.
+class JournalFile {
+public:
+    JournalFile() = default;
+    JournalFile(FileHandle file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
+    explicit operator bool() const { return static_cast<bool>(file_); }
+    void done() {
+        removeJournal(name_);
+        file_.close();
+    }
+
+private:
+    FileHandle file_;
+    std::string name_;
+};
+
+// Writes the journal `j` of a write in place of the file at `j.target`
+// (mode `mode`), beside it or else in the working directory, synced with
+// its folder. Nothing where it fits nowhere, or where another process is
+// writing the same file in place now.
+JournalFile writeJournal(const Journal& j, mode_t mode) {
+    const std::vector<std::uint8_t> bytes = encodeJournal(j);
+    const std::string base = journalName(j.inode);
+    for (const std::string& folder : journalFolders(j.target)) {
+        const std::string name = folder + "/" + base;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            FileHandle file(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+            if (!file) {
+                if (errno != EEXIST) break;  // this folder takes none: the next one
+                // One left behind, or another writer's at work.
+                if (settleJournal(name, JournalWait) != Settled::Clear) return {};
+                continue;
+            }
+            // Someone settling a journal of this name may have taken the new,
+            // still empty file for a torn one and removed it.
+            if (!lockJournal(file.fd(), JournalWait) || !stillNamed(file.fd(), name)) continue;
+            if (writeAll(file.fd(), bytes) && fsync(file.fd()) == 0 && syncDirectory(folder))
+                return JournalFile(std::move(file), name);
+            ::unlink(name.c_str());  // no room: perhaps in the next folder
+            break;
+        }
+    }
+    return {};
+}
+
+// Makes the open file `fd` (at `resolved`, status `st`), which holds `old`,
+// hold `content` instead, in place: only the bytes that differ are written,
+// after the ones they cover have gone into a journal. On a failure the old
+// bytes are written back.
+bool overwriteJournaled(int fd, const std::string& resolved, const struct stat& st, std::span<const std::uint8_t> old,
+                        std::span<const std::uint8_t> content, std::size_t at = 0) {
+    // `old` and `content` stand for the file from byte `at` on.
+    const std::size_t common = std::min(old.size(), content.size());
+    const std::size_t first = firstDifference(old.data(), content.data(), common);
+    if (first == common && old.size() == content.size()) return true;  // nothing changes
+    // The old bytes [first, end) are overwritten or cut off.
+    const std::size_t end =
+        content.size() >= old.size() ? lastDifferenceEnd(old.data(), content.data(), first, old.size()) : old.size();
+    const std::uint64_t oldSize = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t newSize = oldSize - old.size() + content.size();
+    Journal j;
+    j.inode = static_cast<std::uint64_t>(st.st_ino);
+    j.oldSize = oldSize;
+    j.offset = at + first;
+    j.target = resolved;
+    j.old = old.subspan(first, end - first);
+    JournalFile journal = writeJournal(j, st.st_mode & 0666);
+    if (!journal) return false;
+
+    const auto offset = [&](std::size_t i) { return static_cast<std::int64_t>(at + i); };
+    const bool sizeChanges = newSize != oldSize;
+    bool ok = writeAllAt(fd, content.subspan(first, std::min(end, content.size()) - first), offset(first)) &&
+              (content.size() <= old.size() || writeAllAt(fd, content.subspan(old.size()), offset(old.size()))) &&
+              (!sizeChanges || ftruncate(fd, static_cast<off_t>(newSize)) == 0) && fsync(fd) == 0;
+    if (!ok) {
+        const bool back = writeAllAt(fd, j.old, offset(first)) &&
+                          (!sizeChanges || ftruncate(fd, static_cast<off_t>(oldSize)) == 0) && fsync(fd) == 0;
+        if (back) journal.done();  // else it stays, for a later rollback
+        return false;
+    }
+    journal.done();
+    return true;
 }
 
 }  // namespace
@@ -64,6 +383,7 @@ std::optional<std::string> lookUpFile(const char* name) {
     for (const std::string& candidate : {base + "/" + name, base + "/PATH/" + name}) {
         if (isRegularFile(candidate)) {
             if (candidate.size() > MaxPathLength) return std::nullopt;
+            settleInterruptedWrite(candidate, JournalWait);
             return candidate;
         }
     }
@@ -231,38 +551,74 @@ bool installByRename(FileHandle& file, const std::string& name, const ReplaceTar
     return ok && ::rename(name.c_str(), t.path.c_str()) == 0;
 }
 
-// Overwrites the target where it stands. What it held is read first, so that
-// a failed write can put it back.
+// Overwrites the target where it stands, with a journal. What it held is
+// read first: a file that may be written but not read cannot be journaled,
+// and is not written.
 bool writeInPlace(const ReplaceTarget& t, std::span<const std::uint8_t> content) {
     FileHandle file(::open(t.path.c_str(), O_RDWR | O_CLOEXEC));
-    std::optional<std::vector<std::uint8_t>> old;
-    if (file) {
-        old = readUpTo(file.fd(), static_cast<std::size_t>(t.st.st_size) + 1);
-    } else {
-        file = FileHandle(::open(t.path.c_str(), O_WRONLY | O_CLOEXEC));  // a file that may not be read
-        if (!file) return false;
-    }
-    const auto size = static_cast<off_t>(content.size());
-    bool ok = writeAllAt(file.fd(), content, 0) && ftruncate(file.fd(), size) == 0 && fsync(file.fd()) == 0;
-    if (!ok && old) {
-        writeAllAt(file.fd(), *old, 0);
-        if (ftruncate(file.fd(), static_cast<off_t>(old->size())) == 0) fsync(file.fd());
-    }
+    struct stat st {};
+    if (!file || fstat(file.fd(), &st) != 0) return false;
+    const auto old = readUpTo(file.fd(), static_cast<std::size_t>(st.st_size));
+    if (!old || old->size() != static_cast<std::size_t>(st.st_size)) return false;
+    const bool ok = overwriteJournaled(file.fd(), t.path, st, *old, content);
     return file.close() && ok;
 }
 
 }  // namespace
 
+bool isJournalFileName(const std::string& name) {
+    const std::size_t prefix = std::strlen(JournalFilePrefix);
+    if (name.size() != prefix + 16 || name.compare(0, prefix, JournalFilePrefix) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+void rollBackInterruptedWrites(const std::string& folder) {
+    std::vector<std::string> journals;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(d))
+            if (isJournalFileName(entry->d_name)) journals.push_back(folder + "/" + entry->d_name);
+        closedir(d);
+    }
+    for (const std::string& journal : journals) settleJournal(journal, std::chrono::milliseconds(0));
+}
+
+bool overwriteInPlace(int fd, const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || offset < 0 || offset + static_cast<std::int64_t>(bytes.size()) > st.st_size)
+        return false;
+    std::vector<std::uint8_t> old(bytes.size());
+    if (pread(fd, old.data(), old.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(old.size()))
+        return false;
+    std::string resolved = path;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        resolved = real;
+        std::free(real);
+    }
+    return overwriteJournaled(fd, resolved, st, old, bytes, static_cast<std::size_t>(offset));
+}
+
 bool replaceFile(const std::string& target, std::span<const std::uint8_t> content, StagingFile* staging) {
-    const ReplaceTarget t = resolveTarget(target);
+    ReplaceTarget t = resolveTarget(target);
     // Never replace a file this process may not write.
     if (t.exists && faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    // A write in place that its writer left unfinished is undone first; one
+    // that another process is doing now is not written across.
+    if (t.exists) {
+        if (settleInterruptedWrite(t.path, JournalWait) != Settled::Clear) return false;
+        t = resolveTarget(target);
+    }
     const std::string dir = directoryOf(t.path);
     if (renameKeepsIdentity(t)) {
-        if (staging != nullptr && staging->file && installByRename(staging->file, staging->name, t, content)) {
-            staging->renamed = true;
-            syncDirectory(dir);
-            return true;
+        if (staging != nullptr && staging->file) {
+            if (installByRename(staging->file, staging->name, t, content)) {
+                staging->renamed = true;
+                syncDirectory(dir);
+                return true;
+            }
+            // What went into it would only take the room a write in place
+            // needs for its journal.
+            ::truncate(staging->name.c_str(), 0);
         }
         std::string name;
         FileHandle fresh = createUniqueFile(dir, name);

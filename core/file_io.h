@@ -19,6 +19,9 @@ inline constexpr const char* SettingsFileName = "Quillo!.cfg";
 inline constexpr const char* TempFileName = "Quillo!.tmp";
 // A replacement is written to this name and 8 hex digits before its rename.
 inline constexpr const char* ReplacementFilePrefix = ".Quillo!.new.";
+// What a write in place overwrites is kept under this name and the file's
+// inode number (16 hex digits) until the write is done and synced.
+inline constexpr const char* JournalFilePrefix = ".Quillo!.journal.";
 
 // Longest full path the lookup can hand back: the platform's own limit
 // (PATH_MAX counts the terminating zero).
@@ -27,7 +30,9 @@ inline constexpr std::size_t MaxPathLength = PATH_MAX - 1;
 // Looks for `name` in the current working directory, then in its subdirectory
 // "PATH" (a directory of that name, never the environment variable). Gives the
 // full path of the first regular file found, or nothing when there is none or
-// its full path is longer than MaxPathLength.
+// its full path is longer than MaxPathLength. A write in place of the file
+// found that its writer left unfinished is rolled back first (see
+// replaceFile), so no reader or writer ever works on half of one.
 std::optional<std::string> lookUpFile(const char* name);
 
 // A file descriptor that is closed when the handle goes.
@@ -104,10 +109,30 @@ struct StagingFile {
 // folder. Where no rename can put it in place (the folder refuses new files,
 // the disk has no room for a second copy) or a rename would change what the
 // file is (several hard links, another owner, an access ACL), the target is
-// written in place, keeping its inode: overwritten, cut to length and synced,
-// and put back as it was when that fails. False, with the target as it was,
-// when it may not be written or every way failed; a missing target is
-// created only by rename.
+// written in place, keeping its inode: only the bytes that change are
+// overwritten, and what they held is first put into a journal beside the
+// target (in the working directory where that folder refuses new files),
+// which is synced before and removed after the synced overwrite. A process
+// killed at any moment so leaves either the old content, or the new one, or
+// a journal that gives the old one back: every writer and every lookup
+// rolls back a journal that its writer left (a writer still at work holds a
+// lock on it). A torn journal means the target was not touched yet and is
+// removed. False, with the target as it was, when it may not be written, no
+// journal fits anywhere, or every way failed; a missing target is created
+// only by rename.
 bool replaceFile(const std::string& target, std::span<const std::uint8_t> content, StagingFile* staging = nullptr);
+
+// Overwrites `bytes.size()` bytes at `offset` of the open file `fd`, found
+// at `path`, in place and with a journal as replaceFile does. The bytes must
+// lie within the file. False, with the file as it was, on any failure.
+bool overwriteInPlace(int fd, const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes);
+
+// True for a journal's name: JournalFilePrefix and 16 hex digits.
+bool isJournalFileName(const std::string& name);
+
+// Rolls back every unfinished write in place whose journal lies in `folder`
+// and whose writer is gone, and removes torn journals there. Journals of a
+// writer still at work are left to it.
+void rollBackInterruptedWrites(const std::string& folder);
 
 }  // namespace quillo

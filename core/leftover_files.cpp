@@ -43,4 +43,10 @@ void removeLeftoverTempFiles() {
     removeReplacementFilesIn("PATH");
 }
 
+void recoverFromInterruptedWrites() {
+    rollBackInterruptedWrites(".");
+    rollBackInterruptedWrites("PATH");
+    removeLeftoverTempFiles();
+}
+
 }  // namespace quillo

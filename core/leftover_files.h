@@ -1,5 +1,6 @@
 // What an interrupted run leaves in the working directory: "Quillo!.tmp" of
-// a rewrite, and the replacement files of a save that never got renamed.
+// a rewrite, the replacement files of a save that never got renamed, and
+// the journal of a write in place that never ended.
 #pragma once
 
 #include <string>
@@ -15,5 +16,11 @@ bool isReplacementFileName(const std::string& name);
 // other copy can be writing any of them. Symlinks and anything but regular
 // files under those names are left alone.
 void removeLeftoverTempFiles();
+
+// What a start does once it holds the folder's guard: rolls back every
+// write in place whose journal lies in the working directory or "PATH" and
+// whose writer is gone (rollBackInterruptedWrites), then removes the
+// leftovers above.
+void recoverFromInterruptedWrites();
 
 }  // namespace quillo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/event_file.h"
 #include "core/event_table.h"
 #include "core/file_io.h"
 #include "core/rewrite.h"
@@ -40,7 +41,7 @@ void putIntoSharedText(const EventRecord& r) {
 }  // namespace
 
 bool isOutdated(const EventRecord& r, const ClockReading& now) {
-    if (r.deleted != 0 || !isOneTime(r)) return false;
+    if (r.deleted == 1 || !isOneTime(r)) return false;
     return std::make_tuple(int(r.year), int(r.month), int(r.day), int(r.hour), int(r.minute)) <
            std::make_tuple(now.year, now.month, now.day, now.hour, now.minute);
 }
@@ -54,27 +55,44 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
         removeTempFile();
         return;
     }
-    FileHandle file = openForReading(*path);
-    if (!file) {
-        showError(owner, ReadFailed);
-        return;
-    }
-    // The whole file, also records beyond what the table can hold.
+    // The whole file, also records beyond what the table can hold: as
+    // another step has just read it, where the file is still that.
     std::vector<EventRecord> records;
-    {
-        RecordReader reader(file.fd());
-        EventRecord r;
-        while (reader.next(r)) records.push_back(r);
-        if (reader.failed()) {
+    auto take = [&](const EventFileContent& content) {
+        records.reserve(content.bytes.size() / RecordSize);
+        for (std::size_t at = 0; at < content.bytes.size(); at += RecordSize)
+            records.push_back(decodeRecord(content.bytes.data() + at));
+    };
+    if (const EventFileContent* held = heldEventFile(*path)) {
+        take(*held);
+    } else {
+        FileHandle file = openForReading(*path);
+        if (!file) {
             showError(owner, ReadFailed);
             return;
         }
+        if (eventFileHeld()) {
+            EventFileContent content;
+            if (!readEventFileContent(file.fd(), *path, content)) {
+                showError(owner, ReadFailed);
+                return;
+            }
+            take(content);
+            holdEventFile(std::move(content));
+        } else {
+            RecordReader reader(file.fd());
+            EventRecord r;
+            while (reader.next(r)) records.push_back(r);
+            if (reader.failed()) {
+                showError(owner, ReadFailed);
+                return;
+            }
+        }
     }
-    file.close();
     // With no outdated and no marked record nothing can go: the file is left
     // untouched, and no "Quillo!.tmp" is needed.
     if (std::none_of(records.begin(), records.end(),
-                     [&](const EventRecord& r) { return r.deleted != 0 || isOutdated(r, now); }))
+                     [&](const EventRecord& r) { return r.deleted == 1 || isOutdated(r, now); }))
         return;
     // Before any question: a leftover "Quillo!.tmp" ends the scan here.
     EventRewrite rewrite;
@@ -89,7 +107,7 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
             const int answer = DeleteAllOutdated == 0 ? asker.askAboutOutdatedEvent(outdatedLine(r)) : DeleteOutdated;
             if (answer == DeleteOutdated) r.deleted = 1;
         }
-        if (r.deleted == 0) keep.push_back(r);
+        if (r.deleted != 1) keep.push_back(r);
     }
     if (keep.size() == records.size()) {  // every outdated event kept: nothing to write
         rewrite.abandon();
@@ -97,6 +115,7 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
     }
     // A failed rewrite leaves the event file as it was; it says so as the
     // delete operation does.
+    forgetHeldEventFile();
     if (rewrite.complete(*path, keep) != RewriteResult::Done) showCopyFailed(owner);
 }
 

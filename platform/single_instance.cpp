@@ -122,7 +122,7 @@ GuardLock guardDisplay(const std::function<GuardLock()>& displayGuard) {
     return GuardLock::Unusable;
 }
 
-GuardLock guardFolder() {
+GuardLock guardFolder(bool warn = true) {
     std::string why;
     GuardLock result = lockFile(FolderLockName, false, FolderLock, why);
     if (result != GuardLock::Unusable) return result;
@@ -136,7 +136,7 @@ GuardLock guardFolder() {
         if (result != GuardLock::Unusable) return result;
         why += "; " + fallbackWhy;
     }
-    warnUnguarded("in this folder", why);
+    if (warn) warnUnguarded("in this folder", why);
     return GuardLock::Unusable;
 }
 
@@ -156,6 +156,12 @@ bool acquireSingleInstance(const std::function<GuardLock()>& displayGuard) {
 }
 
 bool folderGuardHeld() { return FolderLock.fd >= 0 && FolderLock.owner == getpid(); }
+
+GuardLock acquireFolderGuard() {
+    if (folderGuardHeld()) return GuardLock::Held;
+    closeLock(FolderLock);  // inherited through fork: the parent's
+    return guardFolder(false);
+}
 
 void releaseSingleInstance() {
     closeLock(DisplayLock);

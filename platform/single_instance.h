@@ -45,6 +45,12 @@ bool acquireSingleInstance(const std::function<GuardLock()>& displayGuard = {});
 // be working in the folder.
 bool folderGuardHeld();
 
+// The data folder's guard alone, for work in the folder that needs no
+// display (the calendar import): Held until releaseSingleInstance or the end
+// of the process, Taken while another copy works in the folder, Unusable
+// where the folder and the runtime directory take no lock (no warning).
+GuardLock acquireFolderGuard();
+
 // Lets go of the locks. The files stay, so a copy starting meanwhile can
 // never end up locking a different file than the one we held.
 void releaseSingleInstance();

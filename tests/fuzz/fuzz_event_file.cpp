@@ -49,7 +49,7 @@ void checkDueEvents(const ClockReading& now) {
     for (const DueEvent& d : collectDueEvents(EventTable, now)) {
         if (d.index <= previous || d.index >= static_cast<int>(EventTable.size()))
             fail("due events out of table order");
-        if (!d.match.due || EventTable[static_cast<std::size_t>(d.index)].deleted != 0)
+        if (!d.match.due || EventTable[static_cast<std::size_t>(d.index)].deleted == 1)
             fail("a record that is not due");
         previous = d.index;
     }
@@ -102,7 +102,7 @@ void checkFindEvent(const std::uint8_t* data, std::int64_t count, std::string_vi
     if (CurrentIndex == -1) return;
     if (CurrentIndex < 0 || CurrentIndex >= count) fail("findEvent gave an index outside the file");
     const EventRecord r = decodeRecord(data + static_cast<std::size_t>(CurrentIndex) * RecordSize);
-    if (r.deleted != 0 || recordText(r).find(pattern) == std::string_view::npos) fail("findEvent found a wrong record");
+    if (r.deleted == 1 || recordText(r).find(pattern) == std::string_view::npos) fail("findEvent found a wrong record");
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkFindEvent(data, count, {});
     std::int64_t firstLive = -1;
     for (std::int64_t i = 0; i < count && firstLive < 0; ++i)
-        if (decodeRecord(data + i * static_cast<std::int64_t>(RecordSize)).deleted == 0) firstLive = i;
+        if (decodeRecord(data + i * static_cast<std::int64_t>(RecordSize)).deleted != 1) firstLive = i;
     if (CurrentIndex != firstLive) fail("findEvent with an empty pattern missed the first live record");
     const std::size_t whole = static_cast<std::size_t>(count) * RecordSize;
     checkFindEvent(data, count, {reinterpret_cast<const char*>(data) + whole, size - whole});

@@ -118,6 +118,19 @@ TEST(FindMissedEvents, FindsWhatTheMinuteByMinuteWalkFindsOnRandomTables) {
     }
 }
 
+TEST(FindMissedEvents, OnlyADeleteFlagOfOneHidesARecord) {
+    // A damaged or foreign file may hold other values in the flag: those
+    // records are live, for the search as for the minute-by-minute check.
+    const EventRecord dentist = oneTime("dentist", 12, 5, 1998, 14, 30);
+    auto flagged = [&](std::uint32_t deleted) { return with(dentist, [=](EventRecord& r) { r.deleted = deleted; }); };
+    const std::vector<EventRecord> table = {flagged(1), flagged(2), flagged(0xFFFFFFFF), flagged(0)};
+    const MinuteSpan span{minuteAt(12, 5, 1998, 14, 0), minuteAt(12, 5, 1998, 15, 0)};
+    std::vector<int> found;
+    for (const MissedEvent& m : findMissedEvents(table, span)) found.push_back(m.index);
+    EXPECT_EQ(found, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(findMissedEvents(table, span), walkMissedMinutes(table, span));
+}
+
 TEST(FindMissedEvents, EachEventOnceWithItsOwnMinuteAndNoticesOnlyWhenTheirEventIsOutside) {
     // 12.05.1998 was a Tuesday.
     const EventRecord dentist = with(with(oneTime("dentist", 12, 5, 1998, 14, 30), warnHour), warnDay);

@@ -3,8 +3,11 @@
 #include "app/command_line.h"
 #include "app/data_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -14,6 +17,7 @@
 #include "core/event_table.h"
 #include "core/icalendar.h"
 #include "core/settings.h"
+#include "platform/single_instance.h"
 #include "tests/unit/test_support.h"
 
 namespace quillo {
@@ -138,6 +142,38 @@ TEST_F(IcsCommandLine, AnImportThatWouldPassTheLimitIsRefusedWhole) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, FileFull.de);
     EXPECT_EQ(readBytes("Quillo!.dat"), before);
+}
+
+TEST_F(IcsCommandLine, TheImportRemovesWhatAnInterruptedWriteLeftOnlyWhenNoOtherCopyWorksInTheFolder) {
+    const char* const leftovers[] = {"Quillo!.tmp", ".Quillo!.new.0badf00d", "PATH/.Quillo!.new.12345678"};
+    struct Case {
+        const char* shows;
+        bool otherCopy;  // holds the folder's guard
+    };
+    const Case cases[] = {{"alone in the folder", false}, {"beside a running copy", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::filesystem::create_directory(dir() / "PATH");
+        for (const char* name : leftovers) writeText(name, "x");
+        writeRecords("Quillo!.dat", {oneTime("alt", 1, 1, 2027)});
+        writeText("in.ics", exportCalendarText());
+        // Another open of the lock file stands for another process: its lock
+        // excludes this one's as it would another's.
+        const int other = ::open(FolderLockName, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(other, 0);
+        if (c.otherCopy) {
+            ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        ASSERT_EQ(import("in.ics"), 0) << report;
+        EXPECT_EQ(fileTexts().size(), 1 + everyKind().size());
+        for (const char* name : leftovers) EXPECT_EQ(std::filesystem::exists(dir() / name), c.otherCopy) << name;
+        // The import lets go of the guard when it is done.
+        if (!c.otherCopy) {
+            EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        ::close(other);
+        for (const char* name : leftovers) std::filesystem::remove(dir() / name);
+    }
 }
 
 TEST_F(IcsCommandLine, OnlyItsTwoOptionsAreTaken) {

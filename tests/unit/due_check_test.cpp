@@ -102,12 +102,15 @@ TEST(MatchEvent, Rules) {
 TEST(CollectDueEvents, SkipsRecordsThatAreNotLiveAndKeepsTableOrder) {
     const ClockReading now = at(12, 5, 1998, 14, 30);
     std::vector<EventRecord> table = {oneTime("a", 12, 5, 1998, 14, 30), oneTime("b", 12, 5, 1998, 14, 31),
-                                      oneTime("c", 12, 5, 1998, 14, 30), wholeDay(oneTime("d", 12, 5, 1998))};
-    table[2].deleted = 2;
+                                      oneTime("c", 12, 5, 1998, 14, 30), wholeDay(oneTime("d", 12, 5, 1998)),
+                                      oneTime("e", 12, 5, 1998, 14, 30)};
+    table[2].deleted = 1;
+    table[4].deleted = 2;  // only 1 marks a record: a damaged file's other values leave it live
     const auto due = collectDueEvents(table, now);
-    ASSERT_EQ(due.size(), 2u);
+    ASSERT_EQ(due.size(), 3u);
     EXPECT_EQ(due[0].index, 0);
     EXPECT_EQ(due[1].index, 3);
+    EXPECT_EQ(due[2].index, 4);
 }
 
 TEST(NextDueEvent, TheWalkFindsWhatCollectDueEventsStatesOnRandomTables) {
@@ -122,7 +125,7 @@ TEST(NextDueEvent, TheWalkFindsWhatCollectDueEventsStatesOnRandomTables) {
             std::vector<EventRecord> table;
             for (int i = 0; i < 60; ++i) {
                 EventRecord r = test::anyRecord(rng, now);
-                if (rng.chance(3)) r.deleted = 2;  // any other value marks a record too
+                if (rng.chance(3)) r.deleted = 2;  // not a mark: the record stays live
                 table.push_back(r);
             }
             // Half of the records exactly at the reading, so that many fall due.
@@ -140,7 +143,9 @@ TEST(NextDueEvent, TheWalkFindsWhatCollectDueEventsStatesOnRandomTables) {
                 auto expected = std::find_if(due.begin(), due.end(), [&](const DueEvent& d) { return d.index >= from; });
                 const DueEvent next = nextDueEvent(table, now, from);
                 ASSERT_EQ(next.index, expected == due.end() ? -1 : expected->index);
-                if (expected != due.end()) { ASSERT_EQ(next.match, expected->match); }
+                if (expected != due.end()) {
+                    ASSERT_EQ(next.match, expected->match);
+                }
             }
         }
     }

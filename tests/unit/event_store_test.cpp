@@ -20,10 +20,11 @@ using Texts = std::vector<std::string>;
 
 class EventStoreTest : public test::WorkDirTest {
 protected:
-    EventRecord marked(EventRecord r) {
-        r.deleted = 1;
+    static EventRecord flagged(EventRecord r, std::uint32_t deleted) {
+        r.deleted = deleted;
         return r;
     }
+    static EventRecord marked(EventRecord r) { return flagged(r, 1); }
     void expectOnlyMessage(const char* title, const char* text) {
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].title, title);
@@ -165,6 +166,25 @@ TEST_F(EventStoreTest, DeleteDropsTheCurrentAndTheMarkedRecords) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(EventStoreTest, DeleteDropsOnlyRecordsMarkedWithOneAndKeepsTheOthersByteForByte) {
+    // A damaged or foreign file: random bytes, whose delete flags are
+    // anything but 1, and one record marked among them.
+    using Bytes = std::vector<std::uint8_t>;
+    Bytes file(20 * RecordSize);
+    test::Rng rng(20);
+    for (std::uint8_t& b : file) b = static_cast<std::uint8_t>(rng.below(256));
+    const RecordBytes m = encodeRecord(marked(oneTime("gone", 1, 1, 2000)));
+    std::copy(m.begin(), m.end(), file.begin() + 9 * RecordSize);
+    writeBytes("Quillo!.dat", file);
+    Bytes left;
+    for (int i = 0; i < 20; ++i)
+        if (i != 3 && i != 9) left.insert(left.end(), file.begin() + i * RecordSize, file.begin() + (i + 1) * RecordSize);
+    CurrentIndex = 3;
+    deleteEvent(nullptr);
+    EXPECT_TRUE(readBytes("Quillo!.dat") == left) << readBytes("Quillo!.dat").size() << " bytes left";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(EventStoreTest, DeleteWithAPendingPurgeKeepsTheCurrentRecord) {
     writeRecords("PATH/Quillo!.dat", {oneTime("a", 1, 1, 2000), marked(oneTime("b", 1, 1, 2000))});
     CurrentIndex = 0;
@@ -226,12 +246,15 @@ TEST_F(EventStoreTest, DeleteNeverLosesRecordsBeyondTheLimit) {
 
 TEST_F(EventStoreTest, FindTakesTheFirstUnmarkedRecordContainingThePattern) {
     writeRecords("Quillo!.dat", {marked(oneTime("Arzt", 1, 1, 2000)), oneTime("zum arzt", 1, 1, 2000),
-                                 oneTime("Arzt Dr. B", 1, 1, 2000), oneTime("Arzt", 1, 1, 2000)});
+                                 oneTime("Arzt Dr. B", 1, 1, 2000), oneTime("Arzt", 1, 1, 2000),
+                                 // only 1 marks a record: another value in the flag leaves it live
+                                 flagged(marked(oneTime("Zahnarzt", 1, 1, 2000)), 2),
+                                 flagged(oneTime("Hausarzt", 1, 1, 2000), 0xFFFFFFFF)});
     struct Case {
         const char* pattern;
         int expected;
     };
-    const Case cases[] = {{"Arzt", 2}, {"arzt", 1}, {"ARZT", 42}, {"", 1}, {"Dr.", 2}};
+    const Case cases[] = {{"Arzt", 2}, {"arzt", 1}, {"ARZT", 42}, {"", 1}, {"Dr.", 2}, {"Zahnarzt", 4}, {"Hausarzt", 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         setPattern(c.pattern);
@@ -293,10 +316,6 @@ TEST_F(EventStoreTest, ASortThatCanNeverPlaceARecordIsAbandoned) {
 TEST_F(EventStoreTest, OnlyADeletedFlagOfOneCountsAsDoneInBothSorts) {
     // A damaged or foreign file may hold other values in the flag; such a
     // record is sorted and written as it stands, like a live one.
-    auto flagged = [](EventRecord r, std::uint32_t deleted) {
-        r.deleted = deleted;
-        return r;
-    };
     struct Case {
         const char* shows;
         void (*sort)(Owner);

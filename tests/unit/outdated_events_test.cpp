@@ -24,10 +24,11 @@ using Texts = std::vector<std::string>;
 
 ClockReading at(int day, int month, int year, int hour, int minute) { return clockReadingAt(day, month, year, hour, minute); }
 
-EventRecord marked(EventRecord r) {
-    r.deleted = 1;
+EventRecord flagged(EventRecord r, std::uint32_t deleted) {
+    r.deleted = deleted;
     return r;
 }
+EventRecord marked(EventRecord r) { return flagged(r, 1); }
 
 TEST(IsOutdated, OnlyLiveOneTimeEventsBeforeTheMinute) {
     const ClockReading now = at(12, 5, 1998, 10, 30);
@@ -54,6 +55,9 @@ TEST(IsOutdated, OnlyLiveOneTimeEventsBeforeTheMinute) {
         {"never a monthly event", monthly("m", 1), now, false},
         {"never a weekly event", weekly("w", {6}), now, false},
         {"never a marked record", marked(oneTime("a", 1, 1, 1990)), now, false},
+        // Only 1 marks a record; a damaged or foreign file's other values do not.
+        {"a record whose delete flag holds 2", flagged(oneTime("a", 1, 1, 1990), 2), now, true},
+        {"a record whose delete flag holds 0xFFFFFFFF", flagged(oneTime("a", 1, 1, 1990), 0xFFFFFFFF), now, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -197,6 +201,54 @@ TEST_F(OutdatedScanTest, WithNothingToDropTheFileIsLeftUntouched) {
         EXPECT_EQ(std::filesystem::exists("Quillo!.tmp"), c.leftoverTempFile);
         EXPECT_TRUE(messages.shown.empty());
         std::filesystem::remove("Quillo!.tmp");
+    }
+}
+
+TEST_F(OutdatedScanTest, OnlyADeleteFlagOfOneDropsARecordAndTheOthersStayByteForByte) {
+    using Bytes = std::vector<std::uint8_t>;
+    auto recordsOf = [](const std::vector<EventRecord>& records) {
+        Bytes bytes;
+        for (const EventRecord& r : records) {
+            const RecordBytes b = encodeRecord(r);
+            bytes.insert(bytes.end(), b.begin(), b.end());
+        }
+        return bytes;
+    };
+    Bytes randomBytes(1000 * RecordSize);
+    test::Rng rng(1000);
+    for (std::uint8_t& b : randomBytes) b = static_cast<std::uint8_t>(rng.below(256));
+    const Bytes allFF(50 * RecordSize, 0xFF);
+    const EventRecord gone = marked(oneTime("gone", 1, 1, 2030));
+    struct Case {
+        const char* shows;
+        Bytes file;
+        std::vector<int> answers;
+        Bytes left;
+    };
+    const Case cases[] = {
+        {"1000 records of random bytes", randomBytes, {}, randomBytes},
+        {"50 records of 0xFF", allFF, {}, allFF},
+        {"a marked record among records of 0xFF", [&] {
+             Bytes b = allFF;
+             const Bytes m = recordsOf({gone});
+             b.insert(b.begin() + 7 * RecordSize, m.begin(), m.end());
+             return b;
+         }(), {}, allFF},
+        {"an outdated event with the flag 2 is asked about and kept",
+         recordsOf({flagged(oneTime("old", 1, 1, 1997), 2), gone}), {Keep},
+         recordsOf({flagged(oneTime("old", 1, 1, 1997), 2)})},
+        {"an outdated event with the flag 2 is asked about and deleted",
+         recordsOf({flagged(oneTime("old", 1, 1, 1997), 2), oneTime("b", 1, 1, 2030)}), {Delete},
+         recordsOf({oneTime("b", 1, 1, 2030)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        writeBytes("Quillo!.dat", c.file);
+        FakeAsker asker(c.answers);
+        scanOutdatedEvents(nullptr, now, asker);
+        EXPECT_EQ(asker.asked.size(), c.answers.size());
+        EXPECT_TRUE(readBytes("Quillo!.dat") == c.left) << readBytes("Quillo!.dat").size() << " bytes left";
+        EXPECT_TRUE(messages.shown.empty());
     }
 }
 
