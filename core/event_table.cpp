@@ -22,23 +22,32 @@ FileIdentity EventTableSource;
 
 namespace {
 
-// Fills EventTable from the whole records of `content`, as far as the table
-// can hold them.
-LoadResult loadFrom(Owner owner, const EventFileContent& content) {
-    EventTableSource = content.identity;
-    const std::size_t count = std::min<std::size_t>(content.bytes.size() / RecordSize, MaxRecords);
+// Makes EventTable `count` records long for a new load; false (after the
+// message) where there is no memory for them. Reloading keeps the storage of
+// the last load where it is large enough, so the calendar's load per day
+// shown costs no fresh memory; an empty table has no storage.
+bool sizeTableFor(Owner owner, std::size_t count) {
     ++EventTableGeneration;
     if (count == 0) {
         std::vector<EventRecord>().swap(EventTable);
-        return LoadResult::Loaded;
+        return true;
     }
     try {
         EventTable.resize(count);
     } catch (const std::bad_alloc&) {
         std::vector<EventRecord>().swap(EventTable);
         showError(owner, AllocationFailed);
-        return LoadResult::Failed;
+        return false;
     }
+    return true;
+}
+
+// Fills EventTable from the whole records of `content`, as far as the table
+// can hold them.
+LoadResult loadFrom(Owner owner, const EventFileContent& content) {
+    EventTableSource = content.identity;
+    const std::size_t count = std::min<std::size_t>(content.bytes.size() / RecordSize, MaxRecords);
+    if (!sizeTableFor(owner, count)) return LoadResult::Failed;
     for (std::size_t i = 0; i < count; ++i) EventTable[i] = decodeRecord(content.bytes.data() + i * RecordSize);
     return LoadResult::Loaded;
 }
@@ -101,21 +110,7 @@ LoadResult loadEvents(Owner owner) {
     EventTableSource = identityOfOpenFile(file.fd());
     RecordReader reader(file.fd());
     const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(reader.count(), MaxRecords));
-
-    ++EventTableGeneration;
-    if (count == 0) {
-        std::vector<EventRecord>().swap(EventTable);  // an empty table has no storage
-        return LoadResult::Loaded;
-    }
-    // Reloading keeps the storage of the last load where it is large enough,
-    // so the calendar's load per day shown costs no fresh memory.
-    try {
-        EventTable.resize(count);
-    } catch (const std::bad_alloc&) {
-        std::vector<EventRecord>().swap(EventTable);
-        showError(owner, AllocationFailed);
-        return LoadResult::Failed;
-    }
+    if (!sizeTableFor(owner, count)) return LoadResult::Failed;
     std::size_t n = 0;
     while (n < count && reader.next(EventTable[n])) ++n;
     if (n < count) {
