@@ -750,8 +750,9 @@ TEST(IcalendarMemory, TheExportHoldsOneVeventAtATime) {
         },
         Stamp);
     EXPECT_EQ(text, exportCalendar(records, Stamp));
-    // The text, and besides it next to nothing.
-    EXPECT_LT(most - before, text.capacity() + 512 * 1024) << "text " << text.size();
+    // The text, and besides it little (the allocator's own rounding and
+    // arenas included): the whole calendar held at once took 20 MB here.
+    EXPECT_LT(most - before, text.capacity() + 2 * 1024 * 1024) << "text " << text.size();
 }
 
 TEST(IcalendarMemory, TheImportHoldsOneVeventAtATime) {
@@ -775,7 +776,7 @@ TEST(IcalendarMemory, TheImportHoldsOneVeventAtATime) {
     EXPECT_TRUE(got.records.empty()) << "the records went to the sink";
     EXPECT_EQ(got.imported, 5000);
     EXPECT_EQ(taken, records);
-    EXPECT_LT(most - before, 512 * 1024u) << "text " << text.size();
+    EXPECT_LT(most - before, 2 * 1024 * 1024u) << "text " << text.size();
 }
 
 }  // namespace
