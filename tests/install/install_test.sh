@@ -17,7 +17,7 @@ for f in bin/quillo bin/quillo-lock share/quillo/Quillo!.hlp share/applications/
          share/metainfo/io.github.quillo.Quillo.metainfo.xml \
          share/icons/hicolor/scalable/apps/quillo.svg share/icons/hicolor/48x48/apps/quillo.png \
          share/icons/hicolor/64x64/apps/quillo.png share/icons/hicolor/128x128/apps/quillo.png \
-         share/man/man1/quillo.1.gz share/doc/quillo/copyright share/doc/quillo/changelog.gz; do
+         share/man/man1/quillo.1.gz share/man/man1/quillo-lock.1.gz share/doc/quillo/copyright share/doc/quillo/changelog.gz; do
     [[ -f $p/$f ]] || fail "not installed: $f"
 done
 for size in 48 64 128; do
