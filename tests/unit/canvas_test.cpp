@@ -176,7 +176,9 @@ TEST(Canvas, ChangesTellChangedPelsFromMarkedTilesAndAOneColourCanvas) {
         EXPECT_EQ(changes.changed, c.changed);
         EXPECT_EQ(changes.marked, c.marked);
         EXPECT_EQ(changes.uniform, c.uniform);
-        if (c.uniform) EXPECT_EQ(changes.uniformRgb, c.rgb);
+        if (c.uniform) {
+            EXPECT_EQ(changes.uniformRgb, c.rgb);
+        }
         EXPECT_FALSE(canvas.dirty());
         EXPECT_TRUE(canvas.takeChanges().changed.empty());
     }
@@ -308,7 +310,9 @@ TEST(Canvas, EllipsesFilledAndOutlined) {
         ring.ellipse(40, 40, r, r, ClrRed);
         EXPECT_EQ(ring.rgbAt(40 + r, 40), Red);
         EXPECT_EQ(ring.rgbAt(40, 40 - r), Red);
-        if (r > 1) EXPECT_EQ(ring.rgbAt(40, 40), 0u);
+        if (r > 1) {
+            EXPECT_EQ(ring.rgbAt(40, 40), 0u);
+        }
         // From the centre, the dark pels reachable in four directions never
         // meet the canvas's edge.
         std::vector<std::pair<int, int>> todo{{40, 40}};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "saver/canvas.h"
@@ -17,6 +18,28 @@ namespace quillo {
 namespace {
 
 using K = PresentKind;
+
+// A presentation's input, told piece by piece.
+struct In {
+    PresentInput in;
+    In& changed(std::vector<PelRect> r) { in.changes.changed = std::move(r); return *this; }
+    In& marked(std::vector<PelRect> r) { in.changes.marked = std::move(r); return *this; }
+    In& oneColour(std::uint32_t rgb) {
+        in.changes.uniform = true;
+        in.changes.uniformRgb = rgb;
+        return *this;
+    }
+    In& exposed(std::vector<PelRect> r) { in.exposed = std::move(r); return *this; }
+    In& changes(CanvasChanges c) { in.changes = std::move(c); return *this; }
+    In& sprite(const PelRect& was, const PelRect& is) {
+        in.backdrop = true;
+        in.spriteWas = was;
+        in.spriteIs = is;
+        return *this;
+    }
+    In& backdrop() { in.backdrop = true; return *this; }
+    In& newSprite() { in.spriteChanged = true; return *this; }
+};
 
 TEST(Presentation, RectMinusLeavesTheFourSidesOfTheCut) {
     struct Case {
@@ -57,49 +80,49 @@ TEST(Presentation, StepsForEachKindOfChange) {
         std::vector<PresentStep> steps;
     };
     const Case cases[] = {
-        {"nothing changed: nothing drawn", {}, {}},
+        {"nothing changed: nothing drawn", In().in, {}},
         {"a canvas of one colour is a fill, no pels",
-         {.changes = {.changed = {whole}, .uniform = true, .uniformRgb = 0x123456}},
+         In().changed({whole}).oneColour(0x123456).in,
          {{K::Fill, whole, 0x123456}}},
         {"changed pels go as pels",
-         {.changes = {.changed = {tile, other}}},
+         In().changed({tile, other}).in,
          {{K::Pels, tile, 0}, {K::Pels, other, 0}}},
         {"without a backdrop marked tiles are drawn again from the canvas",
-         {.changes = {.marked = {tile}}},
+         In().marked({tile}).in,
          {{K::Pels, tile, 0}}},
         {"an expose of a one-colour canvas is a fill",
-         {.changes = {.uniform = true, .uniformRgb = 0xFF}, .exposed = {{1, 2, 3, 4}}},
+         In().oneColour(0xFF).exposed({{1, 2, 3, 4}}).in,
          {{K::Fill, {1, 2, 3, 4}, 0xFF}}},
         {"an expose of a canvas of many colours is its pels",
-         {.exposed = {{1, 2, 3, 4}}},
+         In().exposed({{1, 2, 3, 4}}).in,
          {{K::Pels, {1, 2, 3, 4}, 0}}},
         {"with a backdrop the sprite's first showing",
-         {.backdrop = true, .spriteIs = is},
+         In().sprite({}, is).in,
          {{K::Sprite, is, 0}}},
         {"with a backdrop a moved sprite: the strips it left from the backdrop, then the sprite; its marks cost nothing",
-         {.changes = {.marked = {whole}}, .backdrop = true, .spriteWas = was, .spriteIs = is},
+         In().marked({whole}).sprite(was, is).in,
          {{K::Backdrop, {10, 10, 20, 1}, 0}, {K::Backdrop, {10, 11, 1, 9}, 0}, {K::Sprite, is, 0}}},
         {"with a backdrop a sprite that stands still costs nothing",
-         {.changes = {.marked = {whole}}, .backdrop = true, .spriteWas = is, .spriteIs = is},
+         In().marked({whole}).sprite(is, is).in,
          {}},
         {"with a backdrop a new picture of the sprite is drawn where it stands",
-         {.backdrop = true, .spriteWas = is, .spriteIs = is, .spriteChanged = true},
+         In().sprite(is, is).newSprite().in,
          {{K::Sprite, is, 0}}},
         {"with a backdrop a hidden sprite leaves the backdrop",
-         {.backdrop = true, .spriteWas = was},
+         In().sprite(was, {}).in,
          {{K::Backdrop, was, 0}}},
         {"with a backdrop changed pels go into it and show around the sprite",
-         {.changes = {.changed = {{0, 0, 32, 32}}}, .backdrop = true, .spriteWas = is, .spriteIs = is},
+         In().changed({{0, 0, 32, 32}}).sprite(is, is).in,
          {{K::Pels, {0, 0, 32, 32}, 0},
           {K::Backdrop, {0, 0, 32, 11}, 0},
           {K::Backdrop, {0, 21, 32, 11}, 0},
           {K::Backdrop, {0, 11, 11, 10}, 0},
           {K::Backdrop, {31, 11, 1, 10}, 0}}},
         {"with a backdrop a fill goes into it too",
-         {.changes = {.changed = {tile}, .uniform = true, .uniformRgb = 7}, .backdrop = true},
+         In().changed({tile}).oneColour(7).backdrop().in,
          {{K::Fill, tile, 7}, {K::Backdrop, tile, 0}}},
         {"with a backdrop an expose over the sprite shows both again",
-         {.exposed = {{0, 0, 12, 12}}, .backdrop = true, .spriteWas = is, .spriteIs = is},
+         In().exposed({{0, 0, 12, 12}}).sprite(is, is).in,
          {{K::Backdrop, {0, 0, 12, 11}, 0}, {K::Backdrop, {0, 11, 11, 1}, 0}, {K::Sprite, is, 0}}},
     };
     for (const Case& c : cases) {
@@ -122,7 +145,7 @@ TEST(Presentation, BlinkSendsNoPels) {
             const std::uint32_t before = canvas.rgbAt(0, 0);
             blink->step(canvas);
             if (canvas.rgbAt(0, 0) != before) ++changes;
-            const std::vector<PresentStep> steps = planPresentation({.changes = canvas.takeChanges()});
+            const std::vector<PresentStep> steps = planPresentation(In().changes(canvas.takeChanges()).in);
             EXPECT_EQ(pelsSent(steps), 0);
             for (const PresentStep& s : steps) {
                 EXPECT_EQ(s.kind, K::Fill);
@@ -156,8 +179,7 @@ TEST(Presentation, FlyingSendsTheDesktopOnceAndThenCopiesInsideTheServer) {
     flying->start(canvas, context);
     PelRect shown;
     const auto present = [&] {
-        const std::vector<PresentStep> steps = planPresentation(
-            {.changes = canvas.takeChanges(), .backdrop = true, .spriteWas = shown, .spriteIs = sprite});
+        const std::vector<PresentStep> steps = planPresentation(In().changes(canvas.takeChanges()).sprite(shown, sprite).in);
         shown = sprite;
         return steps;
     };
