@@ -45,15 +45,20 @@ void Canvas::becameDirty() {
 }
 
 void Canvas::markTile(int x, int y) {
-    dirtyTiles_[static_cast<std::size_t>(y / TileSize * tilesX_ + x / TileSize)] = 1;
+    dirtyTiles_[static_cast<std::size_t>(y / TileSize * tilesX_ + x / TileSize)] |= TileChanged;
     becameDirty();
 }
 
-void Canvas::markTiles(int x0, int y0, int x1, int y1) {
+void Canvas::markTiles(int x0, int y0, int x1, int y1, std::uint8_t kind) {
     for (int ty = y0 / TileSize; ty <= y1 / TileSize; ++ty)
         for (int tx = x0 / TileSize; tx <= x1 / TileSize; ++tx)
-            dirtyTiles_[static_cast<std::size_t>(ty * tilesX_ + tx)] = 1;
+            dirtyTiles_[static_cast<std::size_t>(ty * tilesX_ + tx)] |= kind;
     becameDirty();
+}
+
+void Canvas::settleFill() const {
+    std::fill(pels_.begin(), pels_.end(), uniformRgb_);
+    fillPending_ = false;
 }
 
 bool Canvas::putPel(int x, int y, std::uint32_t rgb) {
@@ -81,7 +86,8 @@ void Canvas::fill(const PelRect& rect, int colour) {
     std::lock_guard guard(lock_);
     if (whole && uniform_) {
         if (uniformRgb_ == rgb) return;
-        std::fill(pels_.begin(), pels_.end(), rgb);
+        // Written when something looks at the pels.
+        fillPending_ = true;
         markTiles(0, 0, width_ - 1, height_ - 1);
         uniformRgb_ = rgb;
         return;
@@ -213,6 +219,7 @@ std::vector<std::uint32_t> Canvas::readBlock(const PelRect& rect) const {
     const int cx = std::max(rect.cx, 0), cy = std::max(rect.cy, 0);
     std::vector<std::uint32_t> block(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy), 0);
     std::lock_guard guard(lock_);
+    settle();
     for (int j = 0; j < cy; ++j) {
         const std::int64_t y = std::int64_t{rect.y} + j;
         if (y < 0 || y >= height_) continue;
@@ -257,6 +264,7 @@ void Canvas::writeBlock(int x, int y, int cx, int cy, const std::uint32_t* pixel
 std::uint32_t Canvas::rgbAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     std::lock_guard guard(lock_);
+    settle();
     return pels_[static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) +
                  static_cast<std::size_t>(x)];
 }
@@ -270,6 +278,7 @@ void Canvas::load(const std::uint32_t* pixels, int width, int height) {
     const int columns = std::clamp(width, 0, width_);
     const int rows = std::clamp(height, 0, height_);
     std::lock_guard guard(lock_);
+    settle();  // a smaller picture leaves the rest as it was
     for (int row = 0; row < rows; ++row) {
         const std::uint32_t* from = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
         std::uint32_t* to = pels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
@@ -285,14 +294,14 @@ void Canvas::markDirty(const PelRect& rect) {
     const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{rect.y} + rect.cy, height_) - 1;
     if (x0 > x1 || y0 > y1) return;
     std::lock_guard guard(lock_);
-    markTiles(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+    markTiles(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), TileMarked);
 }
 
-std::vector<PelRect> Canvas::takeDirty() {
+template <class Wanted>
+std::vector<PelRect> Canvas::rectsOf(Wanted wanted) const {
     std::vector<PelRect> rects;
-    if (!anyDirty_.load(std::memory_order_acquire)) return rects;
-    // Runs of dirty tiles in a row; a run with the same columns as one of the
-    // row below grows that rectangle upwards.
+    // Runs of wanted tiles in a row; a run with the same columns as one of
+    // the row below grows that rectangle upwards.
     struct Run {
         int from, to;  // tile columns, `to` exclusive
         std::size_t rect;
@@ -302,12 +311,12 @@ std::vector<PelRect> Canvas::takeDirty() {
         here.clear();
         const std::uint8_t* row = dirtyTiles_.data() + static_cast<std::size_t>(ty * tilesX_);
         for (int tx = 0; tx < tilesX_;) {
-            if (row[tx] == 0) {
+            if (!wanted(row[tx])) {
                 ++tx;
                 continue;
             }
             const int from = tx;
-            while (tx < tilesX_ && row[tx] != 0) ++tx;
+            while (tx < tilesX_ && wanted(row[tx])) ++tx;
             const int top = std::min((ty + 1) * TileSize, height_);
             const auto same = std::find_if(below.begin(), below.end(),
                                            [&](const Run& r) { return r.from == from && r.to == tx; });
@@ -324,12 +333,34 @@ std::vector<PelRect> Canvas::takeDirty() {
         }
         std::swap(below, here);
     }
-    std::fill(dirtyTiles_.begin(), dirtyTiles_.end(), 0);
-    anyDirty_.store(false, std::memory_order_release);
     return rects;
 }
 
+void Canvas::clearDirty() {
+    std::fill(dirtyTiles_.begin(), dirtyTiles_.end(), 0);
+    anyDirty_.store(false, std::memory_order_release);
+}
+
+std::vector<PelRect> Canvas::takeDirty() {
+    if (!anyDirty_.load(std::memory_order_acquire)) return {};
+    std::vector<PelRect> rects = rectsOf([](std::uint8_t tile) { return tile != 0; });
+    clearDirty();
+    return rects;
+}
+
+CanvasChanges Canvas::takeChanges() {
+    CanvasChanges changes;
+    changes.uniform = uniform_;
+    changes.uniformRgb = uniformRgb_;
+    if (!anyDirty_.load(std::memory_order_acquire)) return changes;
+    changes.changed = rectsOf([](std::uint8_t tile) { return (tile & TileChanged) != 0; });
+    changes.marked = rectsOf([](std::uint8_t tile) { return tile == TileMarked; });
+    clearDirty();
+    return changes;
+}
+
 const std::uint32_t* Canvas::rowFromTop(int topRow) const {
+    settle();
     return pels_.data() + static_cast<std::size_t>(topRow) * static_cast<std::size_t>(width_);
 }
 

@@ -25,6 +25,21 @@ struct PelRect {
     bool operator==(const PelRect&) const = default;
 };
 
+// What changed on a canvas since the presentation last looked, split by
+// how it must reach the screen (Canvas::takeChanges).
+struct CanvasChanges {
+    // The tiles whose pels changed, merged as takeDirty merges them.
+    std::vector<PelRect> changed;
+    // The tiles only marked (markDirty), none of whose pels changed: what a
+    // sprite the window draws left or entered.
+    std::vector<PelRect> marked;
+    // Every pel of the canvas is `uniformRgb`, as after a fill of the whole
+    // canvas: each changed rectangle is a fill of that colour, its pels need
+    // no look.
+    bool uniform = false;
+    std::uint32_t uniformRgb = 0;
+};
+
 // A colour value that stands for a 0xRRGGBB value itself in either colour
 // model (a standard colour drawn on a deep-colour display, say).
 inline constexpr int RgbColourFlag = 0x40000000;
@@ -116,6 +131,10 @@ public:
     // `topRow` counted from the top, `width()` 0xRRGGBB values.
     std::vector<PelRect> takeDirty();
     const std::uint32_t* rowFromTop(int topRow) const;
+    // The same rectangles as takeDirty, split into those whose pels changed
+    // and those only marked, with whether the whole canvas is one colour
+    // (with lock() held, as takeDirty).
+    CanvasChanges takeChanges();
     // Whether anything is dirty; needs no lock.
     bool dirty() const { return anyDirty_.load(std::memory_order_acquire); }
     // Called, with lock() held, each time the canvas turns dirty after
@@ -129,19 +148,40 @@ public:
     std::mutex& lock() const { return lock_; }
 
 private:
+    // A tile's entry in dirtyTiles_: its pels changed, or it was only marked.
+    static constexpr std::uint8_t TileChanged = 1;
+    static constexpr std::uint8_t TileMarked = 2;
+
     // With lock_ held.
     std::uint32_t* rowAt(int y) {
+        settle();
         return pels_.data() + static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_);
     }
+    // Writes the pending whole fill into the pels; every look at the pels
+    // comes through here first (with lock_ held).
+    void settle() const {
+        if (fillPending_) settleFill();
+    }
+    void settleFill() const;
     void becameDirty();
     void markTile(int x, int y);
-    void markTiles(int x0, int y0, int x1, int y1);  // inclusive pel bounds, already clipped
+    void markTiles(int x0, int y0, int x1, int y1, std::uint8_t kind = TileChanged);  // inclusive pel bounds, clipped
+    // The rectangles of the tiles `wanted` holds for, merged as takeDirty
+    // says.
+    template <class Wanted>
+    std::vector<PelRect> rectsOf(Wanted wanted) const;
+    void clearDirty();
     bool putPel(int x, int y, std::uint32_t rgb);    // clipped; true when the pel changed
 
     int width_;
     int height_;
     bool deepColour_;
-    std::vector<std::uint32_t> pels_;  // rows from the top
+    // Rows from the top. While fillPending_ is set they are stale: every pel
+    // is uniformRgb_, written only when something looks at them (a screen
+    // that only ever changes its colour as a whole, as Blink's, costs no
+    // pass over its pels).
+    mutable std::vector<std::uint32_t> pels_;
+    mutable bool fillPending_ = false;
     int tilesX_;
     int tilesY_;
     std::vector<std::uint8_t> dirtyTiles_;  // tile (tx, ty) at ty * tilesX_ + tx, ty from the bottom
@@ -149,7 +189,7 @@ private:
     std::function<void()> dirtyHook_;
     // Whether every pel is uniformRgb_, as after a fill of the whole canvas:
     // filling it again with that colour (Black does, every 20 ms) needs no
-    // look at the pels.
+    // look at the pels, and filling it with another needs no write yet.
     bool uniform_ = true;
     std::uint32_t uniformRgb_ = 0;
     mutable std::mutex lock_;

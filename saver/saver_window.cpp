@@ -23,8 +23,10 @@
 #include "platform/message_box.h"
 #include "platform/modal_gate.h"
 #include "platform/screen.h"
+#include "platform/x11_paint.h"
 #include "platform/x11_screen.h"
 #include "saver/animation.h"
+#include "saver/presentation.h"
 #include "saver/saver_choice.h"
 #include "saver/saver_state.h"
 #include "saver/text_mask.h"
@@ -257,6 +259,7 @@ void SaverWindow::showInCover(quintptr stage) {
     winId();
     if (stage_ != nullptr) windowHandle()->setParent(stage_);
     setGeometry(stage_ != nullptr ? QRect(0, 0, whole_.width(), whole_.height()) : whole_);
+    startDrawingDirectly();
     show();
     // The animation starts once the window has shown the canvas as it
     // starts (a desktop saver's picture), so its first steps cannot keep the
@@ -299,6 +302,43 @@ void SaverWindow::refreshMainWindowPicture() {
     p.end();
     mainWindowPicture_ = picture;
     pictureTitle_ = title;
+    takeSpritePicture();
+}
+
+void SaverWindow::takeSpritePicture() {
+    if (!paint_ || mainWindowPicture_.isNull()) return;
+    QImage image = mainWindowPicture_.toImage().convertToFormat(QImage::Format_RGB32);
+    // The canvas's pels: 0xRRGGBB, nothing above.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) row[x] &= 0xFFFFFFu;
+    }
+    paint_->setSprite(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+                      static_cast<int>(image.bytesPerLine() / 4));
+    spriteNew_ = true;
+}
+
+// Where the display takes the canvas's pels as they are (0xRRGGBB in 32
+// bits), the window is drawn by xcb: a canvas of one colour goes as a fill,
+// Flying's desktop and main window as pictures kept in the server, copied
+// there at every step; only pels that changed travel. Elsewhere Qt draws it.
+void SaverWindow::startDrawingDirectly() {
+    // The window's pels are the canvas's one for one.
+    if (!run_ || paint_ || devicePixelRatio() != 1) return;
+    paint_ = X11Paint::forWindow(static_cast<std::uint32_t>(winId()), run_->canvas.width(), run_->canvas.height());
+    if (!paint_) return;
+    setAttribute(Qt::WA_PaintOnScreen);
+    if (flying_) {
+        // The backdrop starts as the canvas did, black; what was drawn on
+        // the canvas since (the desktop's picture) is dirty and follows.
+        paint_->fill(X11Paint::Surface::Backdrop, 0, 0, run_->canvas.width(), run_->canvas.height(), 0);
+        takeSpritePicture();
+    }
+}
+
+PelRect SaverWindow::spriteAt() const {
+    if (!flying_ || !run_ || !run_->spriteShown || !paint_) return {};
+    return {run_->spriteX, run_->spriteY, paint_->spriteWidth(), paint_->spriteHeight()};
 }
 
 QRect SaverWindow::spriteRect() const {
@@ -312,6 +352,7 @@ void SaverWindow::presentSoon() {
 
 bool SaverWindow::present() {
     if (!run_) return false;
+    if (paint_) return presentDirectly();
     QRegion changed;
     {
         std::unique_lock<std::mutex> hold(run_->canvas.lock(), std::try_to_lock);
@@ -335,7 +376,74 @@ bool SaverWindow::present() {
     return flying_ || !changed.isEmpty();
 }
 
+bool SaverWindow::presentDirectly() {
+    PresentInput in;
+    if (flying_) {
+        if (mainWindow_ != nullptr && mainWindow_->windowTitle() != pictureTitle_) refreshMainWindowPicture();
+        in.backdrop = true;
+        in.spriteWas = drawnSprite_;
+        in.spriteIs = spriteAt();
+        in.spriteChanged = spriteNew_;
+    }
+    bool exposed = false, drawn = false;
+    {
+        std::unique_lock<std::mutex> hold(run_->canvas.lock(), std::try_to_lock);
+        if (!hold.owns_lock()) return true;  // the next turn
+        const Canvas& c = run_->canvas;
+        in.changes = run_->canvas.takeChanges();
+        exposed = !exposed_.empty();
+        in.exposed = std::move(exposed_);
+        exposed_.clear();
+        const int w = c.width(), h = c.height();
+        const X11Paint::Surface target = in.backdrop ? X11Paint::Surface::Backdrop : X11Paint::Surface::Window;
+        const std::vector<PresentStep> steps = planPresentation(in);
+        drawn = !steps.empty();
+        for (const PresentStep& step : steps) {
+            // In the window's coordinates, on the canvas.
+            const int x0 = std::max(step.rect.x, 0), x1 = std::min(step.rect.x + step.rect.cx, w);
+            const int y0 = std::max(step.rect.y, 0), y1 = std::min(step.rect.y + step.rect.cy, h);
+            const int top = h - y1;
+            switch (step.kind) {
+            case PresentKind::Fill:
+                paint_->fill(target, x0, top, x1 - x0, y1 - y0, step.rgb);
+                break;
+            case PresentKind::Pels:
+                if (x0 < x1 && y0 < y1) paint_->put(target, x0, top, x1 - x0, y1 - y0, c.rowFromTop(top) + x0, w);
+                break;
+            case PresentKind::Backdrop:
+                paint_->copy(X11Paint::Surface::Backdrop, x0, top, x1 - x0, y1 - y0, X11Paint::Surface::Window, x0,
+                             top);
+                break;
+            case PresentKind::Sprite:
+                paint_->copy(X11Paint::Surface::Sprite, 0, 0, step.rect.cx, step.rect.cy, X11Paint::Surface::Window,
+                             step.rect.x, h - step.rect.y - step.rect.cy);
+                break;
+            }
+        }
+        paint_->flush();
+    }
+    drawnSprite_ = in.spriteIs;
+    spriteNew_ = false;
+    // The canvas as it starts is on the screen.
+    if (exposed && !animationStarted_) QTimer::singleShot(0, this, [this] { startAnimation(); });
+    // Flying's picture follows the main window's title; everything else
+    // wakes the presentation through the canvas.
+    return flying_ || drawn;
+}
+
 void SaverWindow::paintEvent(QPaintEvent* e) {
+    if (paint_) {
+        // What the window lost: drawn again from the canvas (or the
+        // backdrop and the sprite).
+        const int w = run_->canvas.width(), h = run_->canvas.height();
+        for (const QRect& r : e->region()) exposed_.push_back({r.x(), h - r.y() - r.height(), r.width(), r.height()});
+        // Room the canvas does not reach (the screen grew) is black.
+        for (const QRect& r : e->region() - QRegion(0, 0, w, h))
+            paint_->fill(X11Paint::Surface::Window, r.x(), r.y(), r.width(), r.height(), 0);
+        presentDirectly();
+        presentSoon();
+        return;
+    }
     QPainter p(this);
     if (!run_) {
         p.fillRect(e->rect(), Qt::black);

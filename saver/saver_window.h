@@ -14,12 +14,15 @@
 #include <QWindow>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/settings.h"
+#include "saver/canvas.h"
 
 namespace quillo {
 
 class LockLink;
+class X11Paint;
 struct AnimationEntry;
 struct SaverRun;
 
@@ -64,6 +67,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Drawn by xcb straight on the window where the display allows it: no
+    // engine of Qt's.
+    QPaintEngine* paintEngine() const override { return nullptr; }
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -73,6 +79,11 @@ private:
     void startAnimation();
     // Presents what changed; false once nothing changes any more.
     bool present();
+    // Draws straight on the window from now on where its display allows it.
+    void startDrawingDirectly();
+    bool presentDirectly();
+    void takeSpritePicture();
+    PelRect spriteAt() const;
     void presentSoon();
     void refreshMainWindowPicture();
     QRect spriteRect() const;
@@ -92,6 +103,12 @@ private:
     QPixmap mainWindowPicture_;
     QString pictureTitle_;
     QRect shownSprite_;
+    // Drawing by xcb: where the sprite shows (canvas coordinates), what the
+    // window lost and awaits, and whether the sprite's picture is new.
+    std::unique_ptr<X11Paint> paint_;
+    PelRect drawnSprite_;
+    std::vector<PelRect> exposed_;
+    bool spriteNew_ = false;
     bool ended_ = false;
     bool shown_ = false;
     bool animationStarted_ = false;

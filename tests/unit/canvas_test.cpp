@@ -124,6 +124,112 @@ TEST(Canvas, OnlyTilesWhosePelsChangeBecomeDirty) {
     }
 }
 
+TEST(Canvas, ChangesTellChangedPelsFromMarkedTilesAndAOneColourCanvas) {
+    constexpr int T = Canvas::TileSize;
+    constexpr std::uint32_t White = 0xFFFFFF;
+    struct Case {
+        const char* shows;
+        void (*draw)(Canvas&);
+        std::vector<PelRect> changed;
+        std::vector<PelRect> marked;
+        bool uniform;
+        std::uint32_t rgb;
+    };
+    // 2.5 tiles wide and 2 high, all black before each case.
+    const Case cases[] = {
+        {"nothing drawn: the black canvas is one colour", [](Canvas&) {}, {}, {}, true, 0},
+        {"a whole fill is a fill of its colour", [](Canvas& c) { c.fillAll(ClrWhite); },
+         {{0, 0, 5 * T / 2, 2 * T}}, {}, true, White},
+        {"a second whole fill too",
+         [](Canvas& c) {
+             c.fillAll(ClrRed);
+             c.fillAll(ClrWhite);
+         },
+         {{0, 0, 5 * T / 2, 2 * T}}, {}, true, White},
+        {"a pel over a whole fill: its pels are needed",
+         [](Canvas& c) {
+             c.fillAll(ClrWhite);
+             c.setPel(1, 1, ClrRed);
+         },
+         {{0, 0, 5 * T / 2, 2 * T}}, {}, false, 0},
+        {"a whole fill over pels is one colour again",
+         [](Canvas& c) {
+             c.setPel(1, 1, ClrRed);
+             c.fillAll(ClrWhite);
+         },
+         {{0, 0, 5 * T / 2, 2 * T}}, {}, true, White},
+        {"a part filled", [](Canvas& c) { c.fill({0, 0, 2, 2}, ClrWhite); }, {{0, 0, T, T}}, {}, false, 0},
+        {"a sprite's marks over pels that did not change",
+         [](Canvas& c) { c.markDirty({T - 1, 0, 2, 2}); }, {}, {{0, 0, 2 * T, T}}, true, 0},
+        {"a mark where pels changed counts as changed",
+         [](Canvas& c) {
+             c.setPel(1, 1, ClrRed);
+             c.markDirty({T - 1, 0, 2, 2});
+         },
+         {{0, 0, T, T}}, {{T, 0, T, T}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Canvas canvas(5 * T / 2, 2 * T, true);
+        c.draw(canvas);
+        const CanvasChanges changes = canvas.takeChanges();
+        EXPECT_EQ(changes.changed, c.changed);
+        EXPECT_EQ(changes.marked, c.marked);
+        EXPECT_EQ(changes.uniform, c.uniform);
+        if (c.uniform) {
+            EXPECT_EQ(changes.uniformRgb, c.rgb);
+        }
+        EXPECT_FALSE(canvas.dirty());
+        EXPECT_TRUE(canvas.takeChanges().changed.empty());
+    }
+}
+
+// A whole fill over a canvas of one colour is written only once something
+// looks at the pels: every way of looking sees the fill, and every way of
+// drawing over a part keeps both the fill and what it drew.
+TEST(Canvas, EveryLookAfterAWholeFillSeesTheFill) {
+    constexpr std::uint32_t White = 0xFFFFFF;
+    struct Case {
+        const char* shows;
+        std::uint32_t (*look)(Canvas&);  // the pel at (2, 1) after the look
+        std::uint32_t corner;            // the pel at (0, 0) afterwards
+    };
+    const std::uint32_t red[] = {Red};
+    static const std::uint32_t* redPel = red;
+    const Case cases[] = {
+        {"a pel read", [](Canvas& c) { return c.rgbAt(2, 1); }, White},
+        {"a row for the presentation", [](Canvas& c) { return c.rowFromTop(1)[2]; }, White},
+        {"a block read", [](Canvas& c) { return c.readBlock({2, 1, 1, 1})[0]; }, White},
+        {"a pel drawn elsewhere", [](Canvas& c) { c.setPel(0, 0, ClrRed); return c.rowFromTop(1)[2]; }, Red},
+        {"a line elsewhere", [](Canvas& c) { c.line(0, 0, 1, 0, ClrRed); return c.rowFromTop(1)[2]; }, Red},
+        {"a part filled elsewhere", [](Canvas& c) { c.fill({0, 0, 1, 1}, ClrRed); return c.rowFromTop(1)[2]; }, Red},
+        {"an ellipse elsewhere", [](Canvas& c) { c.fillEllipse(0, 0, 0, 0, ClrRed); return c.rowFromTop(1)[2]; },
+         Red},
+        {"a block written elsewhere",
+         [](Canvas& c) {
+             c.writeBlock(0, 0, 1, 1, redPel, 1);
+             return c.rowFromTop(1)[2];
+         },
+         Red},
+        {"a smaller picture loaded over the top left pel",
+         [](Canvas& c) {
+             c.load(redPel, 1, 1);
+             // The picture's pel stays too.
+             return c.rgbAt(0, 2) == Red ? c.rowFromTop(1)[2] : 0u;
+         },
+         White},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        Canvas canvas(4, 3, false);
+        canvas.fillAll(ClrRed);
+        canvas.fillAll(ClrWhite);
+        EXPECT_EQ(c.look(canvas), White);
+        EXPECT_EQ(canvas.rgbAt(0, 0), c.corner);
+        EXPECT_EQ(canvas.rgbAt(3, 2), White);
+    }
+}
+
 TEST(Canvas, ColourValuesOfEachModel) {
     struct Case {
         const char* shows;
@@ -204,7 +310,9 @@ TEST(Canvas, EllipsesFilledAndOutlined) {
         ring.ellipse(40, 40, r, r, ClrRed);
         EXPECT_EQ(ring.rgbAt(40 + r, 40), Red);
         EXPECT_EQ(ring.rgbAt(40, 40 - r), Red);
-        if (r > 1) { EXPECT_EQ(ring.rgbAt(40, 40), 0u); }
+        if (r > 1) {
+            EXPECT_EQ(ring.rgbAt(40, 40), 0u);
+        }
         // From the centre, the dark pels reachable in four directions never
         // meet the canvas's edge.
         std::vector<std::pair<int, int>> todo{{40, 40}};

@@ -5,7 +5,15 @@
 #
 #   animations_x11.sh NUMBER WM QUILLO FIXTURE KEY_LOGGER SCREENSHOT_DIR
 #
-# NUMBER is the animation, 5 to 14; WM openbox or none.
+# NUMBER is the animation, 2 to 14; WM openbox or none.
+#
+# Flying (2) shows the desktop's picture (a grid on the root) exactly, but
+# for the main window's picture where it has flown to: what differs from the
+# desktop fits into one rectangle of the main window's size, so nothing is
+# left behind where it was, and moves; a key ends it.
+#
+# Blink (4) shows one colour over the whole screen, a new one soon; a key
+# ends it.
 #
 # A desktop animation (7 Puzzle, 8 Rain, 10 Torch, 11 Acid, 13 Blurred)
 # starts from the picture of the screen: a grid on the root and another
@@ -17,7 +25,7 @@
 # The main window's frame is left out of that comparison: its title is a
 # clock.
 #
-# A window animation (5 Worms, 6 Swarm, 9 Eyes, 12 Splines, 14 Clock) shows
+# A window animation (3 Lines, 5 Worms, 6 Swarm, 9 Eyes, 12 Splines, 14 Clock) shows
 # something not all black after 3 s that changes within a second (Clock: two),
 # and a key ends it.
 #
@@ -29,9 +37,9 @@ set -euo pipefail
 number=$1 wm=$2
 quillo=$(realpath -- "$3") fixture=$(realpath -- "$4") key_logger=$(realpath -- "$5") shots=$(realpath -m -- "$6")
 
-declare -A label=([5]=Worms [6]=Swarm [7]=Puzzle [8]=Rain [9]=Eyes [10]=Torch [11]=Acid [12]=Splines [13]=Blurred
+declare -A label=([2]=Flying [3]=Lines [4]=Blink [5]=Worms [6]=Swarm [7]=Puzzle [8]=Rain [9]=Eyes [10]=Torch [11]=Acid [12]=Splines [13]=Blurred
                   [14]=Clock)
-[[ -n ${label[$number]:-} ]] || { echo "no animation $number here: 5 to 14" >&2; exit 2; }
+[[ -n ${label[$number]:-} ]] || { echo "no animation $number here: 2 to 14" >&2; exit 2; }
 name=${label[$number]}
 desktop=
 [[ $number =~ ^(7|8|10|11|13)$ ]] && desktop=1
@@ -160,6 +168,69 @@ case_window() {
     expect_ended "the key a"
 }
 
+# The rectangle ("WxH+X+Y") the pixels that differ between two pictures
+# take; "0x0+0+0" where none do.
+differing_box() {  # PNG PNG
+    local box
+    # A black border, so a difference in a corner is not taken for the
+    # background.
+    box=$(convert "$1" "$2" -compose difference -composite -threshold 0 -bordercolor black -border 1 \
+        -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || { echo "0x0+0+0"; return 0; }
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+    if ((w <= 1 || h <= 1 || w > width)); then echo "0x0+0+0"; else echo "${w}x${h}+$((bx - 1))+$((by - 1))"; fi
+}
+
+case_flying() {
+    settings language=0 saverEnabled.1=0 saverEnabled.2=1 mainWindowPos.x=200 mainWindowPos.y=300 \
+        saverIdleMinutes=30 activateCornerOn=0 blockCornerOn=0
+    x xsetroot -mod 16 16 -fg '#e02020' -bg '#2050c0'
+    screenshot "$test_name-desktop"
+    start_main_window
+    local frame fw fh
+    frame=$(frame_of "$main")
+    [[ $frame =~ ^([0-9]+),([0-9]+)\ ([0-9]+),([0-9]+)$ ]] || fail "no frame of the main window: $frame"
+    fw=$((BASH_REMATCH[3] - BASH_REMATCH[1] + 1)) fh=$((BASH_REMATCH[4] - BASH_REMATCH[2] + 1))
+    echo "the main window's frame: $frame, ${fw}x$fh"
+    start_from_menu
+    sleep 1
+    local i box boxes=() w h
+    for i in 1 2 3; do
+        screenshot "$test_name-$i"
+        box=$(differing_box "$shots/$test_name-desktop.png" "$shots/$test_name-$i.png")
+        echo "differs from the desktop in $box"
+        [[ $box =~ ^([0-9]+)x([0-9]+) ]] && w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]}
+        ((w > 0 && h > 0)) || fail "only the desktop shows: no main window's picture"
+        ((w <= fw && h <= fh)) ||
+            fail "what differs from the desktop ($box) is larger than the main window's picture (${fw}x$fh): something was left behind"
+        boxes+=("$box")
+        sleep 0.4
+    done
+    [[ ${boxes[0]} != "${boxes[1]}" && ${boxes[1]} != "${boxes[2]}" ]] || fail "the main window's picture does not move"
+    x xdotool key a
+    expect_ended "the key a"
+}
+
+case_blink() {
+    settings language=0 saverEnabled.1=0 saverEnabled.4=1 mainWindowPos.x=20 mainWindowPos.y=20 \
+        saverIdleMinutes=30 activateCornerOn=0 blockCornerOn=0
+    start_main_window
+    start_from_menu
+    sleep 1
+    local i colours seen=()
+    for i in 1 2 3 4; do
+        import -display "$display" -window root "$work/blink_$i.png"
+        colours=$(convert "$work/blink_$i.png" -format '%k' info:)
+        ((colours == 1)) || { cp "$work/blink_$i.png" "$shots/$test_name-$i.png"; fail "$colours colours on the screen at once, not one"; }
+        seen+=("$(convert "$work/blink_$i.png" -format '%[pixel:p{0,0}]' info:)")
+        sleep 0.15
+    done
+    echo "colours: ${seen[*]}"
+    [[ $(printf '%s\n' "${seen[@]}" | sort -u | wc -l) -ge 3 ]] || fail "the colour does not change"
+    x xdotool key a
+    expect_ended "the key a"
+}
+
 start_logger() {
     DISPLAY=$display "$key_logger" log "$work/logger.txt" "${logger_title:1:-1}" "$logger_x" "$logger_y" &
     pids+=($!)
@@ -171,5 +242,9 @@ start_logger() {
 
 [[ -x $quillo ]] || fail "no program at $quillo"
 start_display_with "$wm"
-if [[ -n $desktop ]]; then case_desktop; else case_window; fi
+case $number in
+2) case_flying ;;
+4) case_blink ;;
+*) if [[ -n $desktop ]]; then case_desktop; else case_window; fi ;;
+esac
 echo "PASS [$test_name]"
