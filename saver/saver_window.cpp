@@ -351,7 +351,10 @@ void SaverWindow::presentSoon() {
 }
 
 bool SaverWindow::present() {
-    if (!run_) return false;
+    // Nothing is taken from the canvas before the picture is in the lock's
+    // cover: what the canvas holds by then (a desktop saver's picture) is
+    // presented whole once it shows.
+    if (!run_ || !shown_) return false;
     if (paint_) return presentDirectly();
     QRegion changed;
     {
