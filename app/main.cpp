@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/coming_events_dialog.h"
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Quillo!: no graphical display: %s\n", missing->c_str());
         return 1;
     }
+    // Qt reads the font configuration when the first window measures its
+    // texts; read on a thread of its own from here, while Qt connects to the
+    // display, it is there by then.
+    std::thread([] { FcInit(); }).detach();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("Quillo!");
