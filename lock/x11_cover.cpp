@@ -244,6 +244,20 @@ void X11Cover::followScreen() {
     }
 }
 
+// The screen changed size (a monitor came or went): the cover, the stage and
+// the panel follow it.
+void X11Cover::coverScreen() {
+    State& s = *s_;
+    followScreen();
+    const std::uint32_t place[] = {0, 0, static_cast<std::uint32_t>(s.whole.width),
+                                   static_cast<std::uint32_t>(s.whole.height)};
+    const std::uint16_t mask =
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    xcb_configure_window(c_, cover_, mask, place);
+    xcb_configure_window(c_, stage_, mask, place);
+    if (s.panel != State::Panel::None) placePanel(s.panelWidth, s.panelHeight);
+}
+
 void X11Cover::raise() {
     const std::uint32_t top = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c_, cover_, XCB_CONFIG_WINDOW_STACK_MODE, &top);
@@ -332,14 +346,7 @@ void X11Cover::handle(const xcb_generic_event_t* e) {
         return;
     }
     if (s.randr && type == s.randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
-        followScreen();
-        const std::uint32_t place[] = {0, 0, static_cast<std::uint32_t>(s.whole.width),
-                                       static_cast<std::uint32_t>(s.whole.height)};
-        const std::uint16_t mask =
-            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-        xcb_configure_window(c_, cover_, mask, place);
-        xcb_configure_window(c_, stage_, mask, place);
-        if (s.panel != State::Panel::None) placePanel(s.panelWidth, s.panelHeight);
+        coverScreen();
         return;
     }
     switch (type) {
@@ -416,7 +423,7 @@ void X11Cover::handle(const xcb_generic_event_t* e) {
     case XCB_CONFIGURE_NOTIFY: {
         const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
         if (n->event == root_ && n->window != cover_ && n->window != root_) raise();
-        if (n->window == root_) followScreen();
+        if (n->window == root_) coverScreen();
         return;
     }
     case XCB_CIRCULATE_NOTIFY:

@@ -69,6 +69,7 @@ private:
     void drawPanel();
     void placePanel(int width, int height);
     void followScreen();
+    void coverScreen();
 
     std::unique_ptr<State> s_;
     xcb_connection_t* c_ = nullptr;

@@ -17,7 +17,6 @@
 #include <mutex>
 
 #include "core/message.h"
-#include "core/password.h"
 #include "dialogs/password_dialog.h"
 #include "platform/lock_process.h"
 #include "platform/message_box.h"

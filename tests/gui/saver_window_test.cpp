@@ -84,7 +84,6 @@ public:
 };
 QPointer<FakeLock> fakeLock;
 LockStart lockStarted;
-bool lockStarts = true;
 
 // Runs the probe's saver modally, as the host does, with `act` at its first
 // turn; returns once the saver has ended (or `act` failed: then it is ended).
@@ -94,7 +93,6 @@ void runProbeSaver(Act act) {
     SaverState = 1;
     setLockStarter([](const LockStart& start) -> std::unique_ptr<LockLink> {
         lockStarted = start;
-        if (!lockStarts) return nullptr;
         auto lock = std::make_unique<FakeLock>();
         fakeLock = lock.get();
         QTimer::singleShot(0, lock.get(), [l = lock.get()] { emit l->ready(0); });
@@ -215,7 +213,6 @@ private slots:
 
     // Without its lock no saver comes.
     void noLockNoSaver() {
-        lockStarts = false;
         bool ended = false;
         SaverState = 1;
         setLockStarter([](const LockStart&) -> std::unique_ptr<LockLink> { return nullptr; });
@@ -225,7 +222,6 @@ private slots:
             ended = window.ended();
         }
         setLockStarter({});
-        lockStarts = true;
         QVERIFY(ended);
         QCOMPARE(probe_.starts.load(), 0);
     }

@@ -19,8 +19,6 @@
 //   lock_probe grab keyboard|pointer [SECONDS]
 //                                grabs on the root and prints the server's
 //                                answer; holds a grab it got SECONDS long
-//   lock_probe above UPPER LOWER exit 0 when the top-level window holding
-//                                UPPER is stacked above the one holding LOWER
 //   lock_probe fullscreen [own]  prints FullScreenSessionCheck() as 1 or 0
 //                                (with "own" while a window of its own
 //                                covers the screen and has the focus)
@@ -113,35 +111,6 @@ int runGrab(const std::string& what, int seconds) {
     return status == XCB_GRAB_STATUS_SUCCESS ? 0 : 1;
 }
 
-xcb_window_t topLevel(xcb_connection_t* c, xcb_window_t w, xcb_window_t root) {
-    while (w != root) {
-        auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-        if (t == nullptr) return XCB_NONE;
-        const xcb_window_t parent = t->parent;
-        std::free(t);
-        if (parent == root) return w;
-        w = parent;
-    }
-    return XCB_NONE;
-}
-
-int runAbove(xcb_window_t upper, xcb_window_t lower) {
-    xcb_window_t root;
-    xcb_connection_t* c = connect(root);
-    upper = topLevel(c, upper, root);
-    lower = topLevel(c, lower, root);
-    auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    int at = -1, below = -1;
-    for (int i = 0; t != nullptr && i < xcb_query_tree_children_length(t); ++i) {
-        if (xcb_query_tree_children(t)[i] == upper) at = i;
-        if (xcb_query_tree_children(t)[i] == lower) below = i;
-    }
-    std::free(t);
-    xcb_disconnect(c);
-    return at >= 0 && below >= 0 && at > below ? 0 : 1;
-}
-
-
 xcb_window_t topOfStack(xcb_connection_t* c, xcb_window_t root) {
     auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
     xcb_window_t top = XCB_NONE;
@@ -226,9 +195,6 @@ int main(int argc, char** argv) {
         return runWindow(argv[2], argc > 4 ? std::atoi(argv[3]) : 300, argc > 4 ? std::atoi(argv[4]) : 200,
                          argc > 5 && std::string(argv[5]) == "override");
     if (mode == "grab" && argc > 2) return runGrab(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
-    if (mode == "above" && argc > 3)
-        return runAbove(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)),
-                        static_cast<xcb_window_t>(std::strtoul(argv[3], nullptr, 0)));
     if (mode == "fullscreen") {
         QApplication app(argc, argv);
         // "own": with a window of the probe's own over the whole screen,

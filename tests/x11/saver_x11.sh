@@ -18,7 +18,8 @@
 #                  forward while the saver runs, and gets keys again after
 #   locked_prompt  ... nor take the keys from the password prompt
 #   mouse_focus    with mouseFocus 1 the window under the pointer gets the focus
-#   two_monitors   both monitors of a screen split in two are covered
+#   two_monitors   both monitors of a screen split in two are covered, also
+#                  after the screen shrank and grew again
 #   flying         Flying leaves the main window where it stood
 #   crash_segv, crash_kill
 #                  the program dies while locked: the screen stays covered and
@@ -397,6 +398,18 @@ case_two_monitors() {
     screenshot "$test_name"
     all_black "$shots/$test_name.png" $((width / 2))x$height+0+0 || fail "the left monitor is not black"
     all_black "$shots/$test_name.png" $((width / 2))x$height+$((width / 2))+0 || fail "the right monitor is not black"
+    # The screen shrinks to one monitor and grows back: the cover follows,
+    # with both grabs, and the new room is black.
+    x xrandr --newmode 1920x1080 1 1920 1920 1920 1920 1080 1080 1080 1080
+    x xrandr --addmode screen 1920x1080
+    x xrandr --output screen --mode 1920x1080 --fb 1920x1080
+    sleep 0.5
+    width=1920 check_cover
+    x xrandr --output screen --mode 3840x1080 --fb 3840x1080
+    sleep 0.5
+    check_cover
+    screenshot "$test_name-grown"
+    all_black "$shots/$test_name-grown.png" || fail "the screen is not all black after it grew"
     x xdotool key a
     expect_ended "the key a"
 }
