@@ -64,6 +64,8 @@ MainWindow::MainWindow() : Dialog(MainWindowTemplate, nullptr), presenter_(this)
     idle_.setTimerType(Qt::PreciseTimer);
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] {
+        // Switched off meanwhile: the monitor stops the timer at its next look.
+        if (AppSettings.saverIdleMinutes == 0) return;
         const std::int64_t now = monotonicMs();
         if (idleWaitMs(now, idleEnd_) > 0) {
             idle_.start(idleWaitMs(now, idleEnd_));

@@ -227,8 +227,7 @@ bool stillNamed(int fd, const std::string& name) {
 
 bool removeJournal(const std::string& name) {
     if (::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
-    syncDirectory(directoryOf(name));
-    return true;
+    return syncDirectory(directoryOf(name));
 }
 
 enum class Settled { Clear, Busy, Failed };
@@ -240,7 +239,8 @@ Settled settleJournal(const std::string& name, std::chrono::milliseconds wait) {
     if (!file) return errno == ENOENT || errno == ELOOP ? Settled::Clear : Settled::Failed;
     struct stat st {};
     if (fstat(file.fd(), &st) != 0) return Settled::Failed;
-    if (!S_ISREG(st.st_mode)) return Settled::Clear;  // nothing this program made
+    // Nothing this program made: not a file, or another user's.
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) return Settled::Clear;
     if (!lockJournal(file.fd(), wait)) return Settled::Busy;
     // Its writer may have finished and removed it while this waited.
     if (!stillNamed(file.fd(), name)) return Settled::Clear;
@@ -296,9 +296,12 @@ public:
     JournalFile() = default;
     JournalFile(FileHandle file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
     explicit operator bool() const { return static_cast<bool>(file_); }
-    void done() {
-        removeJournal(name_);
+    // False where the journal could not be removed: the write would then be
+    // rolled back by the next lookup, so it is not done.
+    bool done() {
+        const bool removed = removeJournal(name_);
         file_.close();
+        return removed;
     }
 
 private:
@@ -358,6 +361,14 @@ bool overwriteJournaled(int fd, const std::string& resolved, const struct stat& 
     j.old = old.subspan(first, end - first);
     JournalFile journal = writeJournal(j, st.st_mode & 0666);
     if (!journal) return false;
+    // The journal may have waited for another writer of this file: what was
+    // read as the old bytes must still be what the file holds.
+    struct stat now {};
+    if (fstat(fd, &now) != 0 || now.st_size != st.st_size || now.st_mtim.tv_sec != st.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != st.st_mtim.tv_nsec) {
+        journal.done();
+        return false;
+    }
 
     const auto offset = [&](std::size_t i) { return static_cast<std::int64_t>(at + i); };
     const bool sizeChanges = newSize != oldSize;
@@ -370,8 +381,7 @@ bool overwriteJournaled(int fd, const std::string& resolved, const struct stat& 
         if (back) journal.done();  // else it stays, for a later rollback
         return false;
     }
-    journal.done();
-    return true;
+    return journal.done();
 }
 
 }  // namespace

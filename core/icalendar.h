@@ -115,6 +115,8 @@ inline constexpr Text IcsNotACalendar{"keine iCalendar-Datei (kein VCALENDAR)",
 inline constexpr Text IcsDamagedLine{"kann die Zeile nicht lesen: \"%s\"", "cannot read the line: \"%s\""};
 inline constexpr Text IcsEndsEarly{"die Datei endet mitten in einem %s", "the file ends inside a %s"};
 inline constexpr Text IcsZeroByte{"ein Nullbyte in der Zeile", "a zero byte in the line"};
+inline constexpr Text IcsNested{"%s beginnt in einem anderen, dem sein END fehlt",
+                                 "%s begins inside another one, which lacks its END"};
 inline constexpr Text IcsOutsideCalendar{"%s steht außerhalb eines VCALENDAR", "%s stands outside a VCALENDAR"};
 inline constexpr Text IcsLineTooLong{"die Zeile ist länger als 1 MB", "the line is longer than 1 MB"};
 inline constexpr Text IcsTooManyParameters{"%s hat mehr als 1000 Parameter", "%s has more than 1000 parameters"};

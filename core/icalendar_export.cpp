@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "core/calendar.h"
@@ -143,7 +144,9 @@ std::string exportCalendar(const RecordSource& next, std::time_t stamp) {
         const std::uint64_t id = identity(r);
         const Component event(recordToVevent(r, uidOf(id, ++seen[id]), stamp));
         char* vevent = icalcomponent_as_ical_string_r(event.get());
-        if (vevent) text += vevent;
+        // libical gives no text only for want of memory: no event is left out.
+        if (vevent == nullptr) throw std::bad_alloc();
+        text += vevent;
         std::free(vevent);
     }
     text += "END:VCALENDAR\r\n";

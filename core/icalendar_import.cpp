@@ -731,8 +731,12 @@ private:
             if (equalsNoCase(name, "VALARM")) {
                 frames_.push_back({Kind::Alarm, "VALARM", line});
                 if (!zonePass_ && countPart(line)) alarm_ = std::make_unique<Feed>("VALARM", line);
-            } else
+            } else {
+                // An event begun inside an event: the first one lacks its
+                // END, and neither can be read as written. Said, not lost.
+                if (equalsNoCase(name, "VEVENT") && event_) event_->fail(line, say(IcsNested, language, "VEVENT"));
                 skip();
+            }
             return;
         case Kind::Zone:
             if (equalsNoCase(name, "STANDARD") || equalsNoCase(name, "DAYLIGHT")) {

@@ -335,6 +335,8 @@ TEST(IcalendarImport, AVeventThatCannotBeReadCostsOnlyThatVevent) {
         {"more than 10000 alarms", "DTSTART:20270105T080000\r\n" + manyAlarms,
          "line 20006: more than 10000 properties and alarms"},  // SUMMARY, DTSTART and 9999 alarms before
         {"an END of another component", "DTSTART:20270105T080000\r\nEND:VALARM\r\n", "line 10: VEVENT ends with END:VALARM"},
+        {"an event begun inside it", "DTSTART:20270105T080000\r\nBEGIN:VEVENT\r\nDTSTART:20270105T090000\r\nEND:VEVENT\r\n",
+         "line 10: VEVENT begins inside another one, which lacks its END"},
     };
     const std::string good = "BEGIN:VEVENT\r\nDTSTART:20270105T080000\r\nSUMMARY:gut\r\nEND:VEVENT\r\n";
     for (const Case& c : cases) {
