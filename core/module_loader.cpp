@@ -16,9 +16,6 @@
 
 namespace quillo {
 
-namespace {
-
-// The folder of the running program, or "" where /proc does not tell.
 std::string programFolder() {
     char path[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -27,6 +24,8 @@ std::string programFolder() {
     const std::size_t slash = exe.rfind('/');
     return slash == std::string::npos ? std::string() : exe.substr(0, slash == 0 ? 1 : slash);
 }
+
+namespace {
 
 std::string joined(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;

@@ -16,6 +16,9 @@
 
 namespace quillo {
 
+// The folder of the running program, or "" where /proc does not tell.
+std::string programFolder();
+
 // Where the module `file` is looked for, in this order.
 std::vector<std::string> moduleCandidates(const std::string& file);
 

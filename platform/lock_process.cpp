@@ -1,5 +1,6 @@
 #include "platform/lock_process.h"
 
+#include "core/module_loader.h"
 #include "lock/lock_rules.h"
 
 #include <QSocketNotifier>
@@ -11,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,12 +31,8 @@ LockStarter& starter() {
 
 // The lock beside the program's own file.
 std::string lockProgram() {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {};
-    std::string path(self, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1) + "quillo-lock";
+    const std::string folder = programFolder();
+    return folder.empty() ? std::string() : folder + "/quillo-lock";
 }
 
 class ProcessLink final : public LockLink {

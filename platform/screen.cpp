@@ -8,34 +8,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <cstdlib>
 
-#include "platform/xcb_support.h"
+#include "platform/x11_screen.h"
 
 namespace quillo {
 
 int ScreenWidth = 0;
 int ScreenHeight = 0;
 int DeepColour = 0;
-
-namespace {
-
-// The root window of the screen $DISPLAY names (the one Qt opened).
-ScreenSize rootWindowSize() {
-    xcb_connection_t* c = qtXcbConnection();
-    if (c == nullptr) return {};
-    int number = 0;
-    char* host = nullptr;
-    int display = 0;
-    if (xcb_parse_display(nullptr, &host, &display, &number) != 0) std::free(host);
-    const xcb_window_t root = screenNumbered(c, number)->root;
-    // Asked anew: the root grows and shrinks with RandR, the connection's
-    // set-up keeps the size it had when Qt connected.
-    const XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
-    return g != nullptr ? ScreenSize{g->width, g->height} : ScreenSize{};
-}
-
-}  // namespace
 
 ScreenFactsSource systemScreenFacts() {
     ScreenFactsSource source;
@@ -44,7 +24,11 @@ ScreenFactsSource systemScreenFacts() {
         return screen != nullptr ? ScreenSize{screen->geometry().width(), screen->geometry().height()}
                                  : ScreenSize{};
     };
-    source.rootWindow = rootWindowSize;
+    // Asked anew: the root grows and shrinks with RandR.
+    source.rootWindow = [] {
+        const QRect root = wholeScreen();
+        return ScreenSize{root.width(), root.height()};
+    };
     source.depth = [] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr ? screen->depth() : 0;

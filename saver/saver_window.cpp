@@ -437,11 +437,8 @@ void SaverWindow::paintEvent(QPaintEvent* e) {
     if (paint_) {
         // What the window lost: drawn again from the canvas (or the
         // backdrop and the sprite).
-        const int w = run_->canvas.width(), h = run_->canvas.height();
+        const int h = run_->canvas.height();
         for (const QRect& r : e->region()) exposed_.push_back({r.x(), h - r.y() - r.height(), r.width(), r.height()});
-        // Room the canvas does not reach (the screen grew) is black.
-        for (const QRect& r : e->region() - QRegion(0, 0, w, h))
-            paint_->fill(X11Paint::Surface::Window, r.x(), r.y(), r.width(), r.height(), 0);
         presentDirectly();
         presentSoon();
         return;
@@ -463,9 +460,6 @@ void SaverWindow::paintEvent(QPaintEvent* e) {
         const QImage image(reinterpret_cast<const uchar*>(c.rowFromTop(0)), c.width(), c.height(),
                            c.width() * 4, QImage::Format_RGB32);
         for (const QRect& r : e->region()) p.drawImage(r.topLeft(), image, r);
-        // Room the canvas does not reach (the screen grew) is black.
-        const QRegion outside = QRegion(e->rect()) - QRegion(0, 0, c.width(), c.height());
-        for (const QRect& r : outside) p.fillRect(r, Qt::black);
         if (!animationStarted_) QTimer::singleShot(0, this, [this] { startAnimation(); });
     }
     if (flying_) {
@@ -533,7 +527,9 @@ void SaverWindow::endSaver() {
     openModalGate();
     hide();
     // Gone from the screen at once, not only once the modal call returns:
-    // an alert that waited for the lock may hold that call meanwhile.
+    // an alert that waited for the lock may hold that call meanwhile. So do
+    // the shared memory and the pictures kept in the server.
+    paint_.reset();
     destroy();
     delete stage_.data();
     if (mainWindowHidden_ && mainWindow_ != nullptr) {
