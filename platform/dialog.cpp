@@ -55,7 +55,8 @@ void setFrameHints(QWidget* window, std::uint32_t frame) {
     const MotifHints hints = motifHintsFor(frame);
     if (!hints.given) return;
     const std::uint32_t values[5] = {hints.flags, hints.functions, hints.decorations, 0, 0};
-    const xcb_atom_t atom = internAtom(c, "_MOTIF_WM_HINTS");
+    // Asked of the server once: every dialog's showing would pay a round trip.
+    static const xcb_atom_t atom = internAtom(c, "_MOTIF_WM_HINTS");
     if (atom == XCB_ATOM_NONE) return;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom, atom, 32, 5,
                         values);

@@ -70,9 +70,17 @@ const QString& lineLetters() {
 
 // Pels by which the font's letters reach beyond its ascent or its descent.
 // The line's text is centred in its row, so the row needs them on both sides.
-int overshoot(const QFontMetrics& metrics) {
-    const QRect ink = metrics.tightBoundingRect(lineLetters());
-    return std::max({0, -ink.top() - metrics.ascent(), ink.bottom() + 1 - metrics.descent()});
+// Measured once per font: every fill of a list asks again.
+int overshoot(const QFont& font) {
+    static QString measuredFor;
+    static int pels = 0;
+    if (font.key() != measuredFor) {
+        const QFontMetrics metrics(font);
+        const QRect ink = metrics.tightBoundingRect(lineLetters());
+        pels = std::max({0, -ink.top() - metrics.ascent(), ink.bottom() + 1 - metrics.descent()});
+        measuredFor = font.key();
+    }
+    return pels;
 }
 
 // Every line gets the size the widest line needs. In the fixed-pitch font the
@@ -87,7 +95,7 @@ public:
         if (!size_.isValid()) {
             const int widest = lines_->widest();
             size_ = QStyledItemDelegate::sizeHint(option, widest >= 0 ? lines_->index(widest) : index);
-            size_.rheight() += 2 * overshoot(option.fontMetrics);
+            size_.rheight() += 2 * overshoot(option.font);
         }
         return size_;
     }
