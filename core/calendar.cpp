@@ -67,7 +67,7 @@ ClockReading clockReadingAt(int day, int month, int year, int hour, int minute, 
 }
 
 bool eventFallsOn(const EventRecord& r, unsigned day, unsigned month, unsigned year, int weekday) {
-    if (r.deleted == 1) return false;
+    if (isMarked(r)) return false;
     return (r.day == day && r.month == month && r.year == year) ||
            (r.day == day && r.month == month && r.everyYear == 1) || (r.day == day && r.everyMonth == 1) ||
            weekdayFlag(r, weekday) == 1;

@@ -125,7 +125,7 @@ std::vector<MissedEvent> findMissedEvents(const std::vector<EventRecord>& table,
     std::vector<MissedEvent> all;
     std::vector<MissedEvent> one;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i].deleted == 1) continue;
+        if (isMarked(table[i])) continue;
         one.clear();
         searchRecord(table[i], static_cast<int>(i), span, one);
         if (one.empty()) continue;

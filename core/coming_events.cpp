@@ -10,7 +10,7 @@
 namespace quillo {
 
 bool isComingEvent(const EventRecord& r, const ClockReading& today) {
-    if (r.deleted == 1 || shownToday(r, today)) return false;
+    if (isMarked(r) || shownToday(r, today)) return false;
     const int d = today.day;
     const int m = today.month;
     const int y = today.year;

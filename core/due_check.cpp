@@ -74,7 +74,7 @@ EventMatch matchEvent(const EventRecord& r, const ClockReading& now) {
 DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading& now, int from) {
     for (int i = from < 0 ? 0 : from; i < static_cast<int>(table.size()); ++i) {
         const EventRecord& r = table[static_cast<std::size_t>(i)];
-        if (r.deleted == 1) continue;
+        if (isMarked(r)) continue;
         const EventMatch m = matchEvent(r, now);
         if (m.due) return {i, m};
     }
@@ -84,7 +84,7 @@ DueEvent nextDueEvent(const std::vector<EventRecord>& table, const ClockReading&
 std::vector<DueEvent> collectDueEvents(const std::vector<EventRecord>& table, const ClockReading& now) {
     std::vector<DueEvent> due;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i].deleted == 1) continue;
+        if (isMarked(table[i])) continue;
         const EventMatch m = matchEvent(table[i], now);
         if (m.due) due.push_back({static_cast<int>(i), m});
     }
@@ -198,7 +198,7 @@ void runDueCheck(DueCheckState& state, const ClockReading& now, AlertPresenter& 
         // stamped it: then it is no longer due at its minute.
         if (!stillThere(p.missed.index, p.info)) continue;
         const EventRecord& r = EventTable[static_cast<std::size_t>(p.missed.index)];
-        if (r.deleted == 1 || !matchEvent(r, p.missed.at).due) continue;
+        if (isMarked(r) || !matchEvent(r, p.missed.at).due) continue;
         actOnDueRecord(p.missed.index, p.missed.match, p.missed.at, presenter, owner);
     }
 }

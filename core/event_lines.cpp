@@ -62,7 +62,7 @@ std::string eventDateTime(const EventRecord& r) {
 }
 
 std::string eventListLine(const EventRecord& r, int language) {
-    if (r.deleted == 1) return pick(MarkedLine, language);
+    if (isMarked(r)) return pick(MarkedLine, language);
     char prefix[40];
     const int length = writeEventDateTime(r, prefix);
     std::string line(prefix, static_cast<std::size_t>(length));

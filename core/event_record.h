@@ -55,6 +55,10 @@ EventRecord decodeRecord(const std::uint8_t* in);
 // field (a damaged record may have no zero).
 std::string_view recordText(const EventRecord& record);
 
+// Whether the record is marked deleted: only the flag 1 marks it; a record
+// with any other value (a damaged or foreign file) is kept as it is.
+inline bool isMarked(const EventRecord& record) { return record.deleted == 1; }
+
 // Stores up to 79 bytes of `cp850` and fills the rest of the field with zeros.
 void setRecordText(EventRecord& record, std::string_view cp850);
 

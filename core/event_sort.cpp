@@ -13,7 +13,7 @@ bool textSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_
     order.clear();
     std::vector<std::string_view> texts(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (sortDrops(table[i])) continue;
+        if (isMarked(table[i])) continue;
         texts[i] = recordText(table[i]);
         // The pass algorithm only ever picks a text at or below four bytes 0xFE.
         if (texts[i] > Ceiling) return false;
@@ -27,7 +27,7 @@ bool textSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_
 bool dateSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order) {
     order.clear();
     std::vector<bool> done(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) done[i] = sortDrops(table[i]);
+    for (std::size_t i = 0; i < table.size(); ++i) done[i] = isMarked(table[i]);
 
     // Takes every record not yet placed that `key` gives a key below
     // `ceiling` for, in the order of that key and, for equal keys, of the table.

@@ -11,14 +11,10 @@ namespace quillo {
 
 // The order a sort writes the records of `table` in, as indexes, or false
 // when the sort must be abandoned (a record it can never place). Records
-// marked deleted (sortDrops) are left out.
+// marked deleted (isMarked) are left out.
 using SortOrder = bool (*)(const std::vector<EventRecord>& table, std::vector<std::size_t>& order);
 
 bool textSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order);
 bool dateSortOrder(const std::vector<EventRecord>& table, std::vector<std::size_t>& order);
-
-// A sort takes only the value 1 as marked: a record with any other value in
-// the flag (from a damaged or foreign file) is sorted and written as it is.
-inline bool sortDrops(const EventRecord& r) { return r.deleted == 1; }
 
 }  // namespace quillo

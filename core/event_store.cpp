@@ -60,7 +60,7 @@ void sortEvents(Owner owner, SortOrder sortOrder) {
     keep.reserve(order.size() + beyond.size());
     for (std::size_t i : order) keep.push_back(&EventTable[i]);
     for (const EventRecord& r : beyond)
-        if (!sortDrops(r)) keep.push_back(&r);
+        if (!isMarked(r)) keep.push_back(&r);
     forgetHeldEventFile();
     const RewriteResult result = rewrite.complete(*path, keep);
     markWholeTable();
@@ -191,7 +191,7 @@ void deleteEvent(Owner owner) {
         return;
     }
     const auto keep = readForRewrite(owner, std::move(file), rewrite, [](std::int64_t i, EventRecord& r) {
-        return i != CurrentIndex && r.deleted != 1;
+        return i != CurrentIndex && !isMarked(r);
     });
     if (!keep) return;
     forgetHeldEventFile();
@@ -210,7 +210,7 @@ void findEvent(Owner owner) {
     RecordReader reader(file.fd());
     EventRecord r;
     for (std::int32_t i = 0; reader.next(r); ++i) {
-        if (r.deleted != 1 && recordText(r).find(pattern) != std::string_view::npos) {
+        if (!isMarked(r) && recordText(r).find(pattern) != std::string_view::npos) {
             CurrentIndex = i;
             return;
         }

@@ -140,7 +140,7 @@ std::string exportCalendar(const RecordSource& next, std::time_t stamp) {
     std::unordered_map<std::uint64_t, int> seen;
     EventRecord r;
     while (next(r)) {
-        if (r.deleted == 1) continue;
+        if (isMarked(r)) continue;
         const std::uint64_t id = identity(r);
         const Component event(recordToVevent(r, uidOf(id, ++seen[id]), stamp));
         char* vevent = icalcomponent_as_ical_string_r(event.get());

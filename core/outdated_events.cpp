@@ -41,7 +41,7 @@ void putIntoSharedText(const EventRecord& r) {
 }  // namespace
 
 bool isOutdated(const EventRecord& r, const ClockReading& now) {
-    if (r.deleted == 1 || !isOneTime(r)) return false;
+    if (isMarked(r) || !isOneTime(r)) return false;
     return std::make_tuple(int(r.year), int(r.month), int(r.day), int(r.hour), int(r.minute)) <
            std::make_tuple(now.year, now.month, now.day, now.hour, now.minute);
 }
@@ -92,7 +92,7 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
     // With no outdated and no marked record nothing can go: the file is left
     // untouched, and no "Quillo!.tmp" is needed.
     if (std::none_of(records.begin(), records.end(),
-                     [&](const EventRecord& r) { return r.deleted == 1 || isOutdated(r, now); }))
+                     [&](const EventRecord& r) { return isMarked(r) || isOutdated(r, now); }))
         return;
     // Before any question: a leftover "Quillo!.tmp" ends the scan here.
     EventRewrite rewrite;
@@ -107,7 +107,7 @@ void scanOutdatedEvents(Owner owner, const ClockReading& now, OutdatedEventAsker
             const int answer = DeleteAllOutdated == 0 ? asker.askAboutOutdatedEvent(outdatedLine(r)) : DeleteOutdated;
             if (answer == DeleteOutdated) r.deleted = 1;
         }
-        if (r.deleted != 1) keep.push_back(r);
+        if (!isMarked(r)) keep.push_back(r);
     }
     if (keep.size() == records.size()) {  // every outdated event kept: nothing to write
         rewrite.abandon();

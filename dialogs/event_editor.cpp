@@ -121,7 +121,7 @@ bool EventEditDialog::startEdit() {
     hadRecord_ = true;
     record_ = CurrentEvent;
     left_ = record_;
-    if (record_.deleted == 1) return false;
+    if (isMarked(record_)) return false;
     showRecord(record_);
     return true;
 }
