@@ -181,12 +181,7 @@ int importIcsFile(const std::string& fileName, const std::string& dataFolder) {
             return static_cast<long>(n);
         }
     };
-    const CalendarReader fromText = [&](std::uint64_t offset, char* out, std::size_t size) -> long {
-        if (offset >= whole.size()) return 0;
-        const std::size_t n = std::min(size, whole.size() - static_cast<std::size_t>(offset));
-        std::memcpy(out, whole.data() + offset, n);
-        return static_cast<long>(n);
-    };
+    const CalendarReader fromText = textReader(whole);
 
     // The records it takes go straight behind those of the event file, in
     // the one buffer that is written at the end.

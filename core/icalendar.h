@@ -6,7 +6,9 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -84,6 +86,16 @@ struct CalendarImport {
 // gives how many it read (fewer only at the end of the text), or -1 when the
 // text cannot be read.
 using CalendarReader = std::function<long(std::uint64_t offset, char* out, std::size_t size)>;
+
+// A reader of a text held whole (which must outlive it).
+inline CalendarReader textReader(std::string_view text) {
+    return [text](std::uint64_t offset, char* out, std::size_t size) -> long {
+        if (offset >= text.size()) return 0;
+        const std::size_t n = std::min(size, text.size() - static_cast<std::size_t>(offset));
+        std::memcpy(out, text.data() + offset, n);
+        return static_cast<long>(n);
+    };
+}
 
 // Takes each record of an import as it is made.
 using RecordSink = std::function<void(const EventRecord& record)>;

@@ -967,14 +967,7 @@ CalendarImport importCalendar(const CalendarReader& read, int language, const Re
 }
 
 CalendarImport importCalendar(std::string_view text, int language) {
-    return importCalendar(
-        [text](std::uint64_t offset, char* out, std::size_t size) -> long {
-            if (offset >= text.size()) return 0;
-            const std::size_t n = std::min(size, text.size() - static_cast<std::size_t>(offset));
-            std::memcpy(out, text.data() + offset, n);
-            return static_cast<long>(n);
-        },
-        language);
+    return importCalendar(textReader(text), language);
 }
 
 }  // namespace quillo

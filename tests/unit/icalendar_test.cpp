@@ -760,12 +760,7 @@ TEST(IcalendarMemory, TheExportHoldsOneVeventAtATime) {
 TEST(IcalendarMemory, TheImportHoldsOneVeventAtATime) {
     const std::vector<EventRecord> records = manyEvents(5000);
     const std::string text = exportCalendar(records, Stamp);
-    const CalendarReader read = [&](std::uint64_t offset, char* out, std::size_t size) -> long {
-        if (offset >= text.size()) return 0;
-        const std::size_t n = std::min(size, text.size() - static_cast<std::size_t>(offset));
-        std::memcpy(out, text.data() + offset, n);
-        return static_cast<long>(n);
-    };
+    const CalendarReader read = textReader(text);
     std::vector<EventRecord> taken;
     taken.reserve(records.size());
     const std::size_t before = heapInUse();
