@@ -446,6 +446,18 @@ TEST_F(FileWriteTest, AJournalLeftByAKilledWriterPutsTheOldContentBackAndATornOn
     recoverFromInterruptedWrites();
     EXPECT_EQ(readBytes(EventFileName), old);
     EXPECT_FALSE(fs::exists(name));
+    // Another user's journal, as one could plant in a shared folder, is
+    // not acted on (only root can make one here).
+    if (geteuid() == 0) {
+        reset();
+        writeBytes(EventFileName, torn);
+        const std::uint64_t planted = statOf(EventFileName).st_ino;
+        std::snprintf(name, sizeof name, ".Quillo!.journal.%016llx", static_cast<unsigned long long>(planted));
+        writeBytes(name, journalOf(planted, old.size(), offset, fs::canonical(EventFileName).string(), kept));
+        ASSERT_EQ(::chown(name, 65534, 65534), 0);
+        recoverFromInterruptedWrites();
+        EXPECT_EQ(readBytes(EventFileName), torn);
+    }
 }
 
 TEST_F(FileWriteTest, AWriterRollsBackAJournalItFindsBeforeItWrites) {
